@@ -1,0 +1,34 @@
+# Compiler settings shared by every target of the project.
+
+set(VR_SANITIZE "" CACHE STRING
+    "Sanitizers to build with: empty, 'address,undefined' or 'thread'")
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(VR_CCACHE ccache)
+if(VR_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${VR_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VR_CCACHE})
+endif()
+
+# Error reports carry repository-relative file names ("src/VrString"), so
+# strip the checkout's location from __FILE__.
+add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+if(VR_SANITIZE)
+  add_compile_options(-fsanitize=${VR_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${VR_SANITIZE})
+  if(VR_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# Frames and line tables for the backtraces of exception reports.
+add_compile_options(-g)
+
+# Warnings are errors in our own code; third-party headers come in as SYSTEM.
+function(vr_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()

@@ -1,0 +1,23 @@
+# System libraries from Debian packages (installed by scripts/lib/deps.sh).
+
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(X11 REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft fontconfig)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+# libbacktrace ships with g++ as a static archive next to its runtime.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libbacktrace.a
+                OUTPUT_VARIABLE VR_LIBBACKTRACE OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+                OUTPUT_VARIABLE VR_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS "${VR_LIBBACKTRACE}")
+  message(FATAL_ERROR "libbacktrace.a not found next to ${CMAKE_CXX_COMPILER}")
+endif()
+add_library(vr_libbacktrace STATIC IMPORTED)
+set_target_properties(vr_libbacktrace PROPERTIES IMPORTED_LOCATION "${VR_LIBBACKTRACE}")
+target_include_directories(vr_libbacktrace SYSTEM INTERFACE "${VR_GCC_INCLUDE}")

@@ -1,0 +1,8 @@
+// The main of every test binary: the library's start-up around GoogleTest.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
