@@ -1,0 +1,170 @@
+// VrBacktrace: frames from the unwinder, named from the ELF symbol tables and
+// the DWARF line tables of the loaded modules.
+#include "VrBacktrace.h"
+
+#include <backtrace.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <mutex>
+
+namespace {
+
+// The symbolizer's state is built once and reused; taking a backtrace runs
+// under one process-wide mutex.
+std::mutex backtraceMutex;
+backtrace_state* symbolizer = nullptr;
+
+void ignoreError(void*, const char*, int) {}
+
+backtrace_state* symbolizerState()
+{
+    if (!symbolizer)
+        symbolizer = backtrace_create_state(nullptr, 1, ignoreError, nullptr);
+    return symbolizer;
+}
+
+void copyTruncated(char* target, size_t size, const char* text)
+{
+    std::snprintf(target, size, "%s", text);
+}
+
+const char* afterLastSlash(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// Demangles C++ names; anything else comes back as it is.
+void copyFunctionName(char* target, size_t size, const char* name)
+{
+    int status = -1;
+    char* demangled = name[0] == '_' && name[1] == 'Z' ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
+    copyTruncated(target, size, status == 0 && demangled ? demangled : name);
+    std::free(demangled);
+}
+
+struct Lookup {
+    VrBacktrace::Frame* frame;
+    bool lineFound = false;
+    uintptr_t symbolStart = 0;
+};
+
+int takeLine(void* data, uintptr_t, const char* filename, int lineno, const char* function)
+{
+    auto* lookup = static_cast<Lookup*>(data);
+    if (!filename && !function)
+        return 0;
+    if (filename) {
+        copyTruncated(lookup->frame->sourceFile, sizeof lookup->frame->sourceFile, afterLastSlash(filename));
+        lookup->frame->sourceLine = lineno;
+        lookup->lineFound = true;
+    }
+    if (function)
+        copyFunctionName(lookup->frame->function, sizeof lookup->frame->function, function);
+    // The first answer is the innermost inlined function, the one the address is in.
+    return 1;
+}
+
+void takeSymbol(void* data, uintptr_t, const char* symname, uintptr_t symval, uintptr_t)
+{
+    auto* lookup = static_cast<Lookup*>(data);
+    if (!symname)
+        return;
+    lookup->symbolStart = symval;
+    if (!lookup->frame->function[0])
+        copyFunctionName(lookup->frame->function, sizeof lookup->frame->function, symname);
+}
+
+void resolve(backtrace_state* state, uintptr_t address, VrBacktrace::Frame& frame)
+{
+    frame = VrBacktrace::Frame();
+    frame.address = address;
+    // A return address points after the call; its line is the one of the call.
+    const uintptr_t callSite = address - 1;
+    Lookup lookup{&frame};
+    if (state) {
+        backtrace_pcinfo(state, callSite, takeLine, ignoreError, &lookup);
+        backtrace_syminfo(state, callSite, takeSymbol, ignoreError, &lookup);
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(callSite), &info) && info.dli_fname && info.dli_fname[0]) {
+        copyTruncated(frame.module, sizeof frame.module, afterLastSlash(info.dli_fname));
+        if (!frame.function[0] && info.dli_sname) {
+            copyFunctionName(frame.function, sizeof frame.function, info.dli_sname);
+            lookup.symbolStart = reinterpret_cast<uintptr_t>(info.dli_saddr);
+        }
+    }
+    if (!frame.module[0])
+        copyTruncated(frame.module, sizeof frame.module, "<unknown>");
+    if (!frame.function[0]) {
+        copyTruncated(frame.function, sizeof frame.function, "<unknown>");
+    } else if (lookup.symbolStart && lookup.symbolStart <= address) {
+        const size_t length = std::strlen(frame.function);
+        if (length < 120)
+            std::snprintf(frame.function + length, sizeof frame.function - length, " +0x%lx",
+                          static_cast<unsigned long>(address - lookup.symbolStart));
+    }
+    if (!lookup.lineFound) {
+        copyTruncated(frame.sourceFile, sizeof frame.sourceFile, "<unknown>");
+        frame.sourceLine = 0;
+    }
+}
+
+// The capture itself and the constructors of the exception being built are not
+// part of the story the backtrace tells.
+bool isCaptureFrame(const VrBacktrace::Frame& frame)
+{
+    const char* name = frame.function;
+    if (std::strncmp(name, "VrBacktrace::", 13) == 0)
+        return true;
+    const char* separator = std::strstr(name, "::");
+    if (!separator)
+        return false;
+    const size_t classLength = static_cast<size_t>(separator - name);
+    static const char suffix[] = "Exception";
+    const size_t suffixLength = sizeof suffix - 1;
+    return classLength >= suffixLength && std::strncmp(separator - suffixLength, suffix, suffixLength) == 0 &&
+           std::strncmp(separator + 2, name, classLength) == 0 && separator[2 + classLength] == '(';
+}
+
+} // namespace
+
+void VrBacktrace::capture()
+{
+    clear();
+    void* raw[64];
+    const int count = ::backtrace(raw, 64);
+    std::lock_guard<std::mutex> hold(backtraceMutex);
+    backtrace_state* state = symbolizerState();
+    int used = 0;
+    bool leading = true;
+    for (int i = 0; i < count && used < FrameCount; ++i) {
+        const auto address = reinterpret_cast<uintptr_t>(raw[i]);
+        if (address == 0)
+            break;
+        Frame frame;
+        resolve(state, address, frame);
+        if (leading && isCaptureFrame(frame))
+            continue;
+        leading = false;
+        frames[used++] = frame;
+    }
+}
+
+void VrBacktrace::clear()
+{
+    for (Frame& frame : frames)
+        frame = Frame();
+}
+
+int VrBacktrace::usedCount() const
+{
+    int used = 0;
+    while (used < FrameCount && frames[used].address != 0)
+        ++used;
+    return used;
+}

@@ -1,0 +1,100 @@
+// The per-thread exception information block and the slot that holds it.
+#include "VrException_TIB.h"
+
+#include "VrMemoryException.h"
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+std::atomic<bool> enabled{false};
+
+VrException_TIB* const destroyedMarker = reinterpret_cast<VrException_TIB*>(intptr_t{-1});
+
+// Null before the block is created, the marker after the thread's clean-up.
+// A thread that ends without that clean-up still frees its block here.
+struct ThreadSlot {
+    VrException_TIB* block = nullptr;
+    bool attached = false;
+
+    ~ThreadSlot()
+    {
+        if (block != destroyedMarker)
+            delete block;
+        block = destroyedMarker;
+    }
+};
+
+thread_local ThreadSlot slot;
+
+} // namespace
+
+VrException_TIB* VrException_TIB::current()
+{
+    if (!enabled.load(std::memory_order_acquire) || slot.block == destroyedMarker)
+        return nullptr;
+    if (!slot.block && slot.attached) {
+        try {
+            slot.block = new VrException_TIB;
+        } catch (const std::bad_alloc&) {
+            throw VrMemoryException(__FILE__, __LINE__);
+        }
+    }
+    return slot.block;
+}
+
+VrException_TIB* VrException_TIB::existing()
+{
+    return slot.block == destroyedMarker ? nullptr : slot.block;
+}
+
+void VrException_TIB::setFrameworkEnabled(bool on)
+{
+    enabled.store(on, std::memory_order_release);
+}
+
+bool VrException_TIB::frameworkEnabled()
+{
+    return enabled.load(std::memory_order_acquire);
+}
+
+void VrException_TIB::attachThread()
+{
+    slot.attached = true;
+}
+
+void VrException_TIB::detachThread()
+{
+    if (slot.block != destroyedMarker)
+        delete slot.block;
+    slot.block = destroyedMarker;
+}
+
+VrException_TIB::LevelEntry* VrException_TIB::level(int index)
+{
+    if (index < 0 || index >= levelCount())
+        return nullptr;
+    return levels[static_cast<size_t>(index)].get();
+}
+
+void VrException_TIB::pushLevel(const char* file, int line)
+{
+    try {
+        auto entry = std::make_unique<LevelEntry>();
+        entry->sourceFile = file;
+        entry->sourceLine = line;
+        // Registering a thrown error should not have to allocate.
+        entry->liveCopies.reserve(8);
+        levels.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        throw VrMemoryException(__FILE__, __LINE__);
+    }
+}
+
+void VrException_TIB::popLevel()
+{
+    if (!levels.empty())
+        levels.pop_back();
+}
