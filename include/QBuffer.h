@@ -17,6 +17,8 @@ public:
 
     // The bytes held, valid until the next write, truncate or setData.
     const uint8_t* data() const { return bytes; }
+    // For changing the bytes in place; null for a read-only block.
+    uint8_t* data() { return readOnly ? nullptr : bytes; }
     bool ownsData() const { return owned; }
     // Empties an own block and gives its memory back.
     void clear();

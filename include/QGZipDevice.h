@@ -39,7 +39,7 @@ public:
     int64_t writeBlock(const void* data, int64_t count) override;
 
 private:
-    void inflateSource();
+    void inflateSource(bool emptyAllowed);
     void deflateIntoSource();
     void dropCarriageReturns();
 

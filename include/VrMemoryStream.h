@@ -11,8 +11,8 @@ public:
     explicit VrMemoryStream(const VrObject* container = nullptr);
     ~VrMemoryStream() noexcept(false) override;
 
-    // Over a block of its own: empty for saving, and for loading whatever
-    // setData put there.
+    // Over an empty block of its own, which saving fills; data() and size()
+    // show it until close.
     bool open(Direction direction);
     // Over the caller's block, which the caller keeps owning; saving cannot
     // write past its length.

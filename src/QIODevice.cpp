@@ -1,0 +1,202 @@
+// The base behaviour every device shares: positions, lines and single bytes on
+// top of readBlock and writeBlock, and the checks of modes and positions.
+#include "QIODevice.h"
+
+#include "VrIOException.h"
+#include "VrString.h"
+
+#include <sys/stat.h>
+
+QIODevice::~QIODevice() noexcept(false) = default;
+
+bool QIODevice::isSequential() const { return false; }
+
+bool QIODevice::open(uint32_t mode)
+{
+    auto guard = hold();
+    if (checkReopen(__FILE__, __LINE__, mode))
+        return true;
+    modeBits = mode | StateOpen;
+    currentPos = 0;
+    return true;
+}
+
+void QIODevice::close()
+{
+    auto guard = hold();
+    modeBits = 0;
+    currentPos = 0;
+}
+
+void QIODevice::flush() {}
+
+int64_t QIODevice::size() const { return 0; }
+
+void QIODevice::truncate(int64_t) { requireWritable(__FILE__, __LINE__); }
+
+void QIODevice::at(int64_t position)
+{
+    checkPosition(__FILE__, __LINE__, position);
+    auto guard = hold();
+    currentPos = position;
+}
+
+int64_t QIODevice::at() const
+{
+    auto guard = hold();
+    return currentPos;
+}
+
+bool QIODevice::atEnd() const
+{
+    auto guard = hold();
+    return at() >= size();
+}
+
+int64_t QIODevice::bytesLeft() const
+{
+    auto guard = hold();
+    if (isSequential())
+        return 0;
+    int64_t left = size() - at();
+    return left > 0 ? left : 0;
+}
+
+// Without access-control lists, the default for the current user is what the
+// umask leaves of read and write for everybody. Reading the umask means
+// setting it, so that is done once, under a lock of its own.
+uint32_t QIODevice::permissions() const
+{
+    static const uint32_t defaultPermissions = [] {
+        static std::mutex umaskLock;
+        std::lock_guard<std::mutex> guard(umaskLock);
+        mode_t mask = umask(022);
+        umask(mask);
+        return uint32_t(0666 & ~mask);
+    }();
+    return defaultPermissions;
+}
+
+void QIODevice::setPermissions(uint32_t)
+{
+    throwIOException(__FILE__, __LINE__, "You cannot set the permissions on this device");
+}
+
+int64_t QIODevice::readBlock(void*, int64_t)
+{
+    requireReadable(__FILE__, __LINE__);
+    return 0;
+}
+
+int64_t QIODevice::writeBlock(const void*, int64_t)
+{
+    requireWritable(__FILE__, __LINE__);
+    throwIOException(__FILE__, __LINE__, "This device cannot be written");
+}
+
+int64_t QIODevice::readLine(char* buffer, int64_t maximum)
+{
+    if (buffer == nullptr || maximum <= 0)
+        return 0;
+    auto guard = hold();
+    int64_t stored = 0;
+    while (stored < maximum - 1) {
+        int c = getch();
+        if (c < 0)
+            break;
+        buffer[stored++] = char(c);
+        if (c == '\n')
+            break;
+    }
+    buffer[stored] = '\0';
+    return stored;
+}
+
+int64_t QIODevice::readBlockAt(void* data, int64_t maximum, int64_t position)
+{
+    checkPosition(__FILE__, __LINE__, position);
+    auto guard = hold();
+    int64_t saved = at();
+    at(position);
+    int64_t count = 0;
+    try {
+        count = readBlock(data, maximum);
+    } catch (...) {
+        at(saved);
+        throw;
+    }
+    at(saved);
+    return count;
+}
+
+int64_t QIODevice::writeBlockAt(const void* data, int64_t count, int64_t position)
+{
+    checkPosition(__FILE__, __LINE__, position);
+    auto guard = hold();
+    int64_t saved = at();
+    at(position);
+    int64_t written = 0;
+    try {
+        written = writeBlock(data, count);
+    } catch (...) {
+        at(saved);
+        throw;
+    }
+    at(saved);
+    return written;
+}
+
+int QIODevice::getch()
+{
+    unsigned char byte = 0;
+    return readBlock(&byte, 1) == 1 ? byte : -1;
+}
+
+int QIODevice::putch(int byte)
+{
+    unsigned char value = static_cast<unsigned char>(byte);
+    return writeBlock(&value, 1) == 1 ? value : -1;
+}
+
+int QIODevice::ungetch(int byte)
+{
+    auto guard = hold();
+    int64_t position = at();
+    if (byte < 0 || position <= 0)
+        return -1;
+    at(position - 1);
+    return byte & 0xFF;
+}
+
+bool QIODevice::checkReopen(const char* file, int line, uint32_t mode) const
+{
+    if (!isOpen())
+        return false;
+    if (this->mode() == mode)
+        return true;
+    throwIOException(file, line, "Device reopen has different mode");
+}
+
+void QIODevice::requireReadable(const char* file, int line) const
+{
+    if (!isReadable())
+        throwIOException(file, line, "Not open for reading");
+}
+
+void QIODevice::requireWritable(const char* file, int line) const
+{
+    if (!isWritable())
+        throwIOException(file, line, "Not open for writing");
+}
+
+void QIODevice::checkPosition(const char* file, int line, int64_t position)
+{
+    if (position < 0)
+        throwIOException(file, line, VrString("Position %1 lies before the start of the device")
+                                          .arg(static_cast<long long>(position)));
+}
+
+void QIODevice::throwIOException(const char* file, int line, const VrString& message)
+{
+    vrThrow(VrIOException(file, line, message));
+}
