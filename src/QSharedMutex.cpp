@@ -1,0 +1,128 @@
+// QSharedMutex: read-write locking over one guard mutex and three wait
+// conditions; every wait releases the guard only once the waiter is queued.
+#include "QSharedMutex.h"
+
+#include "MutexHold.h"
+#include "QMutex.h"
+#include "QWaitCondition.h"
+#include "VrAllocGuard.h"
+#include "VrOutput.h"
+#include "int_QMutexImpl.h"
+
+#include <unordered_map>
+
+struct QSharedMutex::Private {
+    QMutex guard;
+    QWaitCondition readersMayProceed;
+    QWaitCondition writersMayProceed;
+    QWaitCondition readersDrained;
+    // Read locks per thread. A map in the mutex instead of a thread-local
+    // slot per mutex: slots are a scarce, process-wide resource.
+    std::unordered_map<uint64_t, int> readsOf;
+    int totalReads = 0;
+    uint64_t writeOwner = 0;
+    int writeRecursion = 0;
+    // Threads waiting for or holding the write lock.
+    int writers = 0;
+    // Read locks put aside by threads waiting to upgrade.
+    int setAsideReads = 0;
+    // Counts grants of the write lock, so an upgrade learns whether another
+    // writer went first.
+    uint32_t writeGrants = 0;
+
+    int readsOfCaller(uint64_t self) const
+    {
+        const auto found = readsOf.find(self);
+        return found == readsOf.end() ? 0 : found->second;
+    }
+};
+
+QSharedMutex::QSharedMutex() : d(VR_ALLOC_GUARDED(std::make_unique<Private>()))
+{
+}
+
+QSharedMutex::~QSharedMutex() = default;
+
+bool QSharedMutex::lock(bool write)
+{
+    const uint64_t self = callerThreadId();
+    MutexHold hold(d->guard);
+    if (!write) {
+        const bool reentry = d->readsOfCaller(self) > 0 || d->writeOwner == self;
+        if (!reentry) {
+            while (d->writers > 0)
+                d->readersMayProceed.wait(d->guard);
+        }
+        int& reads = VR_ALLOC_GUARDED(d->readsOf[self]);
+        ++reads;
+        ++d->totalReads;
+        return false;
+    }
+
+    if (d->writeOwner == self) {
+        ++d->writeRecursion;
+        return false;
+    }
+    const int mine = d->readsOfCaller(self);
+    const bool ownedAtRequest = d->writeOwner != 0;
+    const uint32_t grantsAtRequest = d->writeGrants;
+    ++d->writers;
+    d->totalReads -= mine;
+    d->setAsideReads += mine;
+    // A wait that ends the thread unwinds through here with the guard held
+    // again: take the request back so that others are not left waiting.
+    struct Withdraw {
+        Private& state;
+        int mine;
+        bool granted = false;
+        ~Withdraw()
+        {
+            if (granted)
+                return;
+            --state.writers;
+            state.totalReads += mine;
+            state.setAsideReads -= mine;
+            if (state.writers == 0)
+                state.readersMayProceed.wakeAll();
+        }
+    } withdraw{*d, mine};
+    while (d->writeOwner != 0 || d->totalReads > 0) {
+        if (d->writeOwner != 0)
+            d->writersMayProceed.wait(d->guard);
+        else
+            d->readersDrained.wait(d->guard);
+    }
+    withdraw.granted = true;
+    const bool preempted = mine > 0 && (ownedAtRequest || d->writeGrants != grantsAtRequest);
+    d->writeOwner = self;
+    d->writeRecursion = 1;
+    ++d->writeGrants;
+    d->totalReads += mine;
+    d->setAsideReads -= mine;
+    return preempted;
+}
+
+void QSharedMutex::unlock(bool write)
+{
+    const uint64_t self = callerThreadId();
+    MutexHold hold(d->guard);
+    if (!write) {
+        const auto found = d->readsOf.find(self);
+        if (found == d->readsOf.end())
+            fatalError("QSharedMutex::unlock: the calling thread holds no read lock.\n");
+        if (--found->second == 0)
+            d->readsOf.erase(found);
+        if (--d->totalReads == 0)
+            d->readersDrained.wakeAll();
+        return;
+    }
+    if (d->writeOwner != self)
+        fatalError("QSharedMutex::unlock: the calling thread does not hold the write lock.\n");
+    if (--d->writeRecursion > 0)
+        return;
+    d->writeOwner = 0;
+    --d->writers;
+    d->writersMayProceed.wakeAll();
+    if (d->writers == 0)
+        d->readersMayProceed.wakeAll();
+}
