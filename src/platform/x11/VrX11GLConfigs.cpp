@@ -1,0 +1,86 @@
+// Listing GLX configurations: those with an X visual, window-capable and RGBA. "Generic"
+// means the configuration's caveat is GLX_SLOW_CONFIG; "swap copy" means its swap method
+// (GLX_OML_swap_method) is GLX_SWAP_COPY_OML.
+#include "platform/x11/VrX11GLConfigs.h"
+
+#include "platform/VrPlatformError.h"
+
+#include <cstring>
+
+#ifndef GLX_SWAP_METHOD_OML
+#define GLX_SWAP_METHOD_OML 0x8060
+#define GLX_SWAP_COPY_OML 0x8062
+#endif
+
+VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
+{
+    int errorBase = 0, eventBase = 0;
+    if (!glXQueryExtension(display, &errorBase, &eventBase))
+        return;
+    const char* extensions = glXQueryExtensionsString(display, screen);
+    bool swapMethodKnown = extensions && std::strstr(extensions, "GLX_OML_swap_method");
+    all = glXGetFBConfigs(display, screen, &allCount);
+    for (int i = 0; i < allCount; ++i) {
+        GLXFBConfig native = all[i];
+        auto attribute = [&](int name) {
+            int value = 0;
+            glXGetFBConfigAttrib(display, native, name, &value);
+            return value;
+        };
+        if (!(attribute(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) || !(attribute(GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
+            !attribute(GLX_X_RENDERABLE))
+            continue;
+        XVisualInfo* info = glXGetVisualFromFBConfig(display, native);
+        if (!info)
+            continue;
+        VrGLConfig config;
+        config.index = i + 1;
+        config.redBits = attribute(GLX_RED_SIZE);
+        config.greenBits = attribute(GLX_GREEN_SIZE);
+        config.blueBits = attribute(GLX_BLUE_SIZE);
+        config.alphaBits = attribute(GLX_ALPHA_SIZE);
+        config.depthBits = attribute(GLX_DEPTH_SIZE);
+        config.stencilBits = attribute(GLX_STENCIL_SIZE);
+        config.accumRedBits = attribute(GLX_ACCUM_RED_SIZE);
+        config.accumGreenBits = attribute(GLX_ACCUM_GREEN_SIZE);
+        config.accumBlueBits = attribute(GLX_ACCUM_BLUE_SIZE);
+        config.accumAlphaBits = attribute(GLX_ACCUM_ALPHA_SIZE);
+        config.sampleBuffers = attribute(GLX_SAMPLE_BUFFERS);
+        config.doubleBuffer = attribute(GLX_DOUBLEBUFFER) != 0;
+        config.stereo = attribute(GLX_STEREO) != 0;
+        config.generic = attribute(GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG;
+        config.swapCopy = swapMethodKnown && attribute(GLX_SWAP_METHOD_OML) == GLX_SWAP_COPY_OML;
+        config.pbufferCapable = (attribute(GLX_DRAWABLE_TYPE) & GLX_PBUFFER_BIT) != 0;
+        config.visualDepth = info->depth;
+        config.pseudoColor = info->c_class == PseudoColor;
+        configs.push_back(config);
+        visuals.push_back(*info);
+        XFree(info);
+    }
+}
+
+VrX11GLConfigs::~VrX11GLConfigs()
+{
+    if (all)
+        XFree(all);
+}
+
+size_t VrX11GLConfigs::position(const VrGLConfig& config) const
+{
+    for (size_t i = 0; i < configs.size(); ++i)
+        if (configs[i].index == config.index)
+            return i;
+    vrThrowPlatformError(__FILE__, __LINE__,
+                         "GLX: framebuffer configuration " + std::to_string(config.index) + " is not offered");
+}
+
+GLXFBConfig VrX11GLConfigs::native(const VrGLConfig& config) const
+{
+    position(config);
+    return all[config.index - 1];
+}
+
+const XVisualInfo& VrX11GLConfigs::visual(const VrGLConfig& config) const
+{
+    return visuals[position(config)];
+}
