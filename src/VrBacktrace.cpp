@@ -50,6 +50,7 @@ void copyFunctionName(char* target, size_t size, const char* name)
 struct Lookup {
     VrBacktrace::Frame* frame;
     bool lineFound = false;
+    const char* lineFunction = nullptr;
     uintptr_t symbolStart = 0;
 };
 
@@ -64,8 +65,8 @@ int takeLine(void* data, uintptr_t, const char* filename, int lineno, const char
         lookup->lineFound = true;
     }
     if (function)
-        copyFunctionName(lookup->frame->function, sizeof lookup->frame->function, function);
-    // The first answer is the innermost inlined function, the one the address is in.
+        lookup->lineFunction = function;
+    // The first answer is the innermost inlined function, the one the line is in.
     return 1;
 }
 
@@ -75,8 +76,7 @@ void takeSymbol(void* data, uintptr_t, const char* symname, uintptr_t symval, ui
     if (!symname)
         return;
     lookup->symbolStart = symval;
-    if (!lookup->frame->function[0])
-        copyFunctionName(lookup->frame->function, sizeof lookup->frame->function, symname);
+    copyFunctionName(lookup->frame->function, sizeof lookup->frame->function, symname);
 }
 
 void resolve(backtrace_state* state, uintptr_t address, VrBacktrace::Frame& frame)
@@ -90,6 +90,10 @@ void resolve(backtrace_state* state, uintptr_t address, VrBacktrace::Frame& fram
         backtrace_pcinfo(state, callSite, takeLine, ignoreError, &lookup);
         backtrace_syminfo(state, callSite, takeSymbol, ignoreError, &lookup);
     }
+    // The symbol table names the function that contains the address, with its
+    // scope; the line table only knows the plain name.
+    if (!frame.function[0] && lookup.lineFunction)
+        copyFunctionName(frame.function, sizeof frame.function, lookup.lineFunction);
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(callSite), &info) && info.dli_fname && info.dli_fname[0]) {
         copyTruncated(frame.module, sizeof frame.module, afterLastSlash(info.dli_fname));
@@ -140,18 +144,33 @@ void VrBacktrace::capture()
     const int count = ::backtrace(raw, 64);
     std::lock_guard<std::mutex> hold(backtraceMutex);
     backtrace_state* state = symbolizerState();
+    // The run of capture frames may follow frames of the unwinder itself; the
+    // story starts after the last of them.
+    constexpr int lookAhead = 16;
+    Frame leading[lookAhead];
+    int start = 0;
+    int resolved = 0;
+    bool seenCapture = false;
+    for (int i = 0; i < count && i < lookAhead; ++i) {
+        resolve(state, reinterpret_cast<uintptr_t>(raw[i]), leading[i]);
+        resolved = i + 1;
+        const bool capturing = isCaptureFrame(leading[i]);
+        if (capturing) {
+            seenCapture = true;
+            start = i + 1;
+        } else if (seenCapture) {
+            break;
+        }
+    }
     int used = 0;
-    bool leading = true;
-    for (int i = 0; i < count && used < FrameCount; ++i) {
+    for (int i = start; i < count && used < FrameCount; ++i) {
         const auto address = reinterpret_cast<uintptr_t>(raw[i]);
         if (address == 0)
             break;
-        Frame frame;
-        resolve(state, address, frame);
-        if (leading && isCaptureFrame(frame))
-            continue;
-        leading = false;
-        frames[used++] = frame;
+        if (i < resolved)
+            frames[used++] = leading[i];
+        else
+            resolve(state, address, frames[used++]);
     }
 }
 

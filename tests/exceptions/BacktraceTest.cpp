@@ -1,0 +1,75 @@
+// Backtraces name the functions, modules, files and lines of the throw site's callers.
+#include "VrException.h"
+#include "VrIOException.h"
+#include "VrNotFoundException.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+constexpr int errorLine = __LINE__ + 3;
+[[gnu::noinline]] VrIOException makeDiskFullError()
+{
+    return VrIOException(__FILE__, __LINE__, "disk full");
+}
+
+constexpr int callLine = __LINE__ + 3;
+[[gnu::noinline]] VrIOException callMakeDiskFullError()
+{
+    VrIOException error = makeDiskFullError();
+    return error;
+}
+
+TEST(Backtrace, NamesTheCallersWithFileAndLine)
+{
+    const VrIOException error = callMakeDiskFullError();
+    const VrBacktrace& frames = error.backtrace();
+    ASSERT_GE(frames.usedCount(), 3);
+
+    const VrBacktrace::Frame& thrower = frames.frame(0);
+    EXPECT_EQ(std::string(thrower.function).rfind("makeDiskFullError() +0x", 0), 0u) << thrower.function;
+    EXPECT_STREQ(thrower.sourceFile, "BacktraceTest.cpp");
+    EXPECT_EQ(thrower.sourceLine, errorLine);
+    EXPECT_STREQ(thrower.module, "test_exceptions");
+    EXPECT_NE(thrower.address, 0u);
+
+    const VrBacktrace::Frame& caller = frames.frame(1);
+    EXPECT_EQ(std::string(caller.function).rfind("callMakeDiskFullError() +0x", 0), 0u) << caller.function;
+    EXPECT_EQ(caller.sourceLine, callLine);
+
+    EXPECT_NE(std::strstr(frames.frame(2).function, "Backtrace_NamesTheCallersWithFileAndLine_Test::TestBody()"),
+              nullptr)
+        << frames.frame(2).function;
+
+    const std::string report = error.report().text();
+    EXPECT_NE(report.find(":test_exceptions      makeDiskFullError() +0x"), std::string::npos) << report;
+    const std::string fileColumn = std::string("BacktraceTest.cpp") + std::string(25 - 17, ' ');
+    EXPECT_NE(report.find("\n" + std::string(33, ' ') + "(file " + fileColumn + " line no " +
+                          std::to_string(errorLine) + ")\n"),
+              std::string::npos)
+        << report;
+}
+
+TEST(Backtrace, DeepStacksFillEightSlots)
+{
+    struct Recurse {
+        [[gnu::noinline]] static VrIOException down(int depth)
+        {
+            if (depth == 0)
+                return VrIOException(__FILE__, __LINE__, "deep");
+            VrIOException error = down(depth - 1);
+            return error;
+        }
+    };
+    const VrIOException error = Recurse::down(12);
+    EXPECT_EQ(error.backtrace().usedCount(), VrBacktrace::FrameCount);
+    const std::string report = error.report().text();
+    EXPECT_EQ(report.substr(report.size() - 28), "<backtrace may continue ...>");
+}
+
+TEST(Backtrace, InformationalErrorsCarryNone)
+{
+    const VrNotFoundException error(__FILE__, __LINE__, "gone");
+    EXPECT_EQ(error.backtrace().usedCount(), 0);
+    EXPECT_EQ(std::string(error.report().text()).find("Stack backtrace"), std::string::npos);
+}

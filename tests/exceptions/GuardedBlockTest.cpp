@@ -1,0 +1,155 @@
+// Guarded blocks: passes, retries, levels, and what reaches the report step.
+#include "QThreadIntException.h"
+#include "ReportRecorder.h"
+#include "VrException_TIB.h"
+#include "VrIOException.h"
+
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+int depth()
+{
+    return VrException_TIB::current()->levelCount();
+}
+
+} // namespace
+
+TEST(GuardedBlock, RetryRetryStopRunsTheBodyThreeTimes)
+{
+    ReportRecorder recorder({ReportRecorder::Retry, ReportRecorder::Retry, ReportRecorder::Stop});
+    const int before = depth();
+    int passes = 0;
+    VRERRH_TRY(nullptr)
+    {
+        ++passes;
+        EXPECT_EQ(depth(), before + 1);
+        VRERRH_THROW(VrIOException, "disk full");
+    }
+    VRERRH_CATCH
+    EXPECT_EQ(passes, 3);
+    EXPECT_EQ(depth(), before);
+    ASSERT_EQ(recorder.seen.size(), 3u);
+    for (const ReportRecorder::Seen& seen : recorder.seen) {
+        EXPECT_EQ(seen.code, 0xFFF9u);
+        EXPECT_EQ(seen.level, before);
+        EXPECT_EQ(seen.report.rfind("disk full (code 0xFFF9 file tests/exceptions/GuardedBlockTest.cpp line ", 0), 0u);
+    }
+    EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
+}
+
+TEST(GuardedBlock, BodyWithoutErrorRunsOnce)
+{
+    ReportRecorder recorder({ReportRecorder::Retry});
+    const int before = depth();
+    int passes = 0;
+    VRERRH_TRY(nullptr)
+    {
+        ++passes;
+    }
+    VRERRH_CATCH
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(recorder.seen.empty());
+    EXPECT_EQ(depth(), before);
+}
+
+TEST(GuardedBlock, ReturnFromTheBodyLeavesTheLevel)
+{
+    const int before = depth();
+    [] {
+        VRERRH_TRY(nullptr)
+        {
+            return;
+        }
+        VRERRH_CATCH
+    }();
+    EXPECT_EQ(depth(), before);
+}
+
+TEST(GuardedBlock, StandardExceptionsBecomeLibraryErrors)
+{
+    ReportRecorder recorder({});
+    VRERRH_TRY(nullptr)
+    {
+        throw std::bad_alloc();
+    }
+    VRERRH_CATCH
+    VRERRH_TRY(nullptr)
+    {
+        throw std::out_of_range("index 7 past the end");
+    }
+    VRERRH_CATCH
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_TRUE(recorder.seen[0].isMemoryError);
+    EXPECT_EQ(recorder.seen[0].code, 0xFFFCu);
+    EXPECT_EQ(recorder.seen[0].report.rfind("Out of memory (code 0xFFFC file tests/exceptions/GuardedBlockTest.cpp", 0), 0u)
+        << recorder.seen[0].report;
+    EXPECT_EQ(recorder.seen[1].code, 0xFFDFu);
+    EXPECT_EQ(recorder.seen[1].report.rfind("index 7 past the end (code 0xFFDF file tests/exceptions/", 0), 0u)
+        << recorder.seen[1].report;
+}
+
+TEST(GuardedBlock, ThreadInterruptionPassesUnreported)
+{
+    ReportRecorder recorder({});
+    const int before = depth();
+    EXPECT_THROW(
+        {
+            VRERRH_TRY(nullptr)
+            {
+                throw QThreadIntException();
+            }
+            VRERRH_CATCH
+        },
+        QThreadIntException);
+    EXPECT_TRUE(recorder.seen.empty());
+    EXPECT_EQ(depth(), before);
+}
+
+TEST(GuardedBlock, EscapingErrorIsTakenOverByTheEnclosingLevel)
+{
+    ReportRecorder recorder({ReportRecorder::Rethrow, ReportRecorder::Stop});
+    const int before = depth();
+    VRERRH_TRY(nullptr)
+    {
+        VRERRH_TRY(nullptr)
+        {
+            VRERRH_THROW(VrIOException, "inner");
+        }
+        VRERRH_CATCH
+    }
+    VRERRH_CATCH
+    ASSERT_EQ(recorder.seen.size(), 2u);
+    EXPECT_EQ(recorder.seen[0].level, before + 1);
+    EXPECT_EQ(recorder.seen[1].level, before);
+    EXPECT_EQ(recorder.seen[1].report, recorder.seen[0].report);
+    EXPECT_EQ(depth(), before);
+    EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
+}
+
+TEST(GuardedBlock, ErrorEscapingTheOutermostLevelHasNone)
+{
+    ReportRecorder recorder({ReportRecorder::Rethrow});
+    int levelAfter = 0;
+    int depthAfter = -1;
+    std::thread worker([&] {
+        VrException_TIB::attachThread();
+        try {
+            VRERRH_TRY(nullptr)
+            {
+                VRERRH_THROW(VrIOException, "escapes");
+            }
+            VRERRH_CATCH
+        } catch (const VrIOException& error) {
+            levelAfter = error.level();
+            depthAfter = VrException_TIB::current()->levelCount();
+        }
+        VrException_TIB::detachThread();
+    });
+    worker.join();
+    EXPECT_EQ(levelAfter, -1);
+    EXPECT_EQ(depthAfter, 0);
+}
