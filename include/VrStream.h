@@ -114,8 +114,9 @@ public:
 
     // An element count ahead of a sequence, as a 32-bit value. Loading checks
     // that count × minimumItemBytes fits in the data left (or, on a device of
-    // unknown size, stays below MaximumCount), so that a corrupt count is a
-    // VrIOException instead of a huge allocation.
+    // unknown size or for items that may take no bytes, that the count stays
+    // within MaximumCount), so that a corrupt count is a VrIOException instead
+    // of a huge allocation.
     static constexpr uint32_t MaximumCount = 1u << 24;
     void saveCount(uint32_t count);
     uint32_t loadCount(uint32_t minimumItemBytes = 1);

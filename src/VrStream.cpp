@@ -309,14 +309,14 @@ uint32_t VrStream::loadCount(uint32_t minimumItemBytes)
         return 0;
     if (swapping)
         count = swapped(count);
-    if (dev->isSequential()) {
+    if (dev->isSequential() || minimumItemBytes == 0) {
         if (count > MaximumCount)
             throwStreamError(__FILE__, __LINE__,
                              VrString("Stored count %1 is beyond the %2 items a stream may hold")
                                  .arg(count).arg(MaximumCount));
         return count;
     }
-    uint64_t needed = uint64_t(count) * (minimumItemBytes > 0 ? minimumItemBytes : 1);
+    uint64_t needed = uint64_t(count) * minimumItemBytes;
     int64_t available = dev->bytesLeft();
     if (needed > uint64_t(available))
         throwStreamError(__FILE__, __LINE__,
