@@ -76,7 +76,10 @@ struct VrRollbackTraits<R (C::*)() noexcept> {
 template <typename T>
 class VrRBConstructI final : public VrRollbackOf<VrRBConstructI<T>> {
 public:
-    explicit VrRBConstructI(T* object, QMutex* mutex = nullptr) : VrRollbackOf<VrRBConstructI>(&undoIt, mutex), object(object) {}
+    explicit VrRBConstructI(T* object, QMutex* mutex = nullptr)
+        : VrRollbackOf<VrRBConstructI>(&undoIt, mutex), object(object)
+    {
+    }
     ~VrRBConstructI() noexcept(false) override { this->finish(); }
 
 private:
@@ -91,7 +94,10 @@ private:
 template <typename T>
 class VrRBNewI final : public VrRollbackOf<VrRBNewI<T>> {
 public:
-    explicit VrRBNewI(T** pointer, QMutex* mutex = nullptr) : VrRollbackOf<VrRBNewI>(&undoIt, mutex), pointer(pointer) {}
+    explicit VrRBNewI(T** pointer, QMutex* mutex = nullptr)
+        : VrRollbackOf<VrRBNewI>(&undoIt, mutex), pointer(pointer)
+    {
+    }
     ~VrRBNewI() noexcept(false) override { this->finish(); }
 
 private:
@@ -112,7 +118,10 @@ private:
 template <typename T>
 class VrRBAllocI final : public VrRollbackOf<VrRBAllocI<T>> {
 public:
-    explicit VrRBAllocI(T** pointer, QMutex* mutex = nullptr) : VrRollbackOf<VrRBAllocI>(&undoIt, mutex), pointer(pointer) {}
+    explicit VrRBAllocI(T** pointer, QMutex* mutex = nullptr)
+        : VrRollbackOf<VrRBAllocI>(&undoIt, mutex), pointer(pointer)
+    {
+    }
     ~VrRBAllocI() noexcept(false) override { this->finish(); }
 
 private:
@@ -135,7 +144,10 @@ class VrRBObjI0 final : public VrRollbackOf<VrRBObjI0<Method>> {
 public:
     using Object = typename VrRollbackTraits<decltype(Method)>::Object;
 
-    explicit VrRBObjI0(Object* object, QMutex* mutex = nullptr) : VrRollbackOf<VrRBObjI0>(&undoIt, mutex), object(object) {}
+    explicit VrRBObjI0(Object* object, QMutex* mutex = nullptr)
+        : VrRollbackOf<VrRBObjI0>(&undoIt, mutex), object(object)
+    {
+    }
     ~VrRBObjI0() noexcept(false) override { this->finish(); }
 
 private:
@@ -154,7 +166,8 @@ public:
 
     explicit VrRBFuncI1(Argument argument, QMutex* mutex = nullptr)
         : VrRollbackOf<VrRBFuncI1>(&undoIt, mutex), argument(argument)
-    {}
+    {
+    }
     ~VrRBFuncI1() noexcept(false) override { this->finish(); }
 
 private:
@@ -175,7 +188,8 @@ public:
 
     VrRBFuncI2(First first, Second second, QMutex* mutex = nullptr)
         : VrRollbackOf<VrRBFuncI2>(&undoIt, mutex), first(first), second(second)
-    {}
+    {
+    }
     ~VrRBFuncI2() noexcept(false) override { this->finish(); }
 
 private:

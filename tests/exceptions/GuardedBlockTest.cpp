@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(GuardedBlock, StandardExceptionsBecomeLibraryErrors)
     ASSERT_EQ(recorder.seen.size(), 2u);
     EXPECT_TRUE(recorder.seen[0].isMemoryError);
     EXPECT_EQ(recorder.seen[0].code, 0xFFFCu);
-    EXPECT_EQ(recorder.seen[0].report.rfind("Out of memory (code 0xFFFC file tests/exceptions/GuardedBlockTest.cpp", 0), 0u)
+    EXPECT_EQ(recorder.seen[0].report.rfind("Out of memory (code 0xFFFC file tests/exceptions/GuardedBlockTest.cpp", 0),
+              0u)
         << recorder.seen[0].report;
     EXPECT_EQ(recorder.seen[1].code, 0xFFDFu);
     EXPECT_EQ(recorder.seen[1].report.rfind("index 7 past the end (code 0xFFDF file tests/exceptions/", 0), 0u)
@@ -152,4 +154,54 @@ TEST(GuardedBlock, ErrorEscapingTheOutermostLevelHasNone)
     worker.join();
     EXPECT_EQ(levelAfter, -1);
     EXPECT_EQ(depthAfter, 0);
+}
+
+TEST(ErrorLevels, ErrorStaysInFlightWhileACopyLives)
+{
+    VrException_TIB::LevelEntry* level = VrException_TIB::current()->innermost();
+    std::vector<VrException> kept;
+    uint32_t id = 0;
+    try {
+        VRERRH_THROW(VrIOException, "kept");
+    } catch (const VrException& error) {
+        id = error.id();
+        kept.push_back(error);
+        kept.reserve(16);
+    }
+    EXPECT_EQ(level->currentId, id);
+    ASSERT_EQ(level->liveCopies.size(), 1u);
+    EXPECT_EQ(level->liveCopies[0], &kept[0]);
+    VrException assigned;
+    assigned = kept[0];
+    EXPECT_EQ(level->liveCopies.size(), 2u);
+    kept.clear();
+    EXPECT_EQ(level->currentId, id);
+    assigned = VrException();
+    EXPECT_EQ(level->currentId, 0u);
+    EXPECT_TRUE(level->liveCopies.empty());
+}
+
+TEST(ErrorLevels, SameErrorThrownAgainIsNotNestedIntoItself)
+{
+    try {
+        try {
+            VRERRH_THROW(VrIOException, "once");
+        } catch (const VrIOException& error) {
+            vrThrow(error);
+        }
+    } catch (const VrIOException& error) {
+        EXPECT_EQ(error.nestedCount(), 0);
+        EXPECT_FALSE(error.flags() & ErrFatal);
+    }
+    EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
+}
+
+TEST(ErrorLevels, UnregisteredCodeIsNeverInFlight)
+{
+    try {
+        VRERRH_THROW(VrException, "internal", VrException::UnregisteredCode);
+    } catch (const VrException& error) {
+        EXPECT_EQ(error.level(), -1);
+        EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
+    }
 }

@@ -74,13 +74,27 @@ TEST(ExceptionReport, OSErrorZeroReturns)
     EXPECT_NO_THROW(throwOSError("src/T", 7, 0, 0, "nofile.png"));
 }
 
+TEST(ExceptionReport, OSErrorMacroNamesItsSite)
+{
+    const int line = __LINE__ + 2;
+    try {
+        VRERRH_THROW_OS(ENOENT, ErrNoRetry, "gone.txt");
+    } catch (const VrNotFoundException& error) {
+        EXPECT_STREQ(error.sourceFile(), "tests/exceptions/ReportTest.cpp");
+        EXPECT_EQ(error.sourceLine(), line);
+        EXPECT_EQ(error.flags(), ErrNoRetry | ErrInformational);
+        return;
+    }
+    FAIL();
+}
+
 TEST(ExceptionReport, MarkersInsideArgumentsStayText)
 {
     EXPECT_STREQ(caughtFromOSError<VrNotFoundException>(ENOENT, "x%2%1.png").message().text(),
                  "File 'x%2%1.png' not found [Host OS Error: No such file or directory (2)]");
     const VrIOException error("src/T", 42, "100% of %1 and %3");
-    EXPECT_EQ(std::string(error.report().text()).rfind("100% of %1 and %3 (code 0xFFF9 file src/T line 42 thread ", 0), 0u)
-        << error.report().text();
+    const std::string report = error.report().text();
+    EXPECT_EQ(report.rfind("100% of %1 and %3 (code 0xFFF9 file src/T line 42 thread ", 0), 0u) << report;
 }
 
 TEST(ExceptionReport, LocatedReportHasHeaderAndBacktrace)
@@ -151,11 +165,12 @@ TEST(ExceptionReport, NestedLocatedErrorsCarryTheirBacktraces)
         ThrowsIO local;
         VRERRH_THROW(VrException, "first", 0x1234);
     } catch (const VrException& error) {
-        const std::regex expected("FATAL ERROR: first \\(code 0x1234 file tests/exceptions/ReportTest.cpp line [0-9]+ "
-                                  "thread [0-9]+\\)\nStack backtrace:\n(.*\n)+<backtrace (ends|may continue \\.\\.\\.)>"
+        const std::string location = "file tests/exceptions/ReportTest.cpp line [0-9]+ thread [0-9]+\\)\n";
+        const std::string backtrace = "Stack backtrace:\n(.*\n)+<backtrace (ends|may continue \\.\\.\\.)>";
+        const std::regex expected("FATAL ERROR: first \\(code 0x1234 " + location + backtrace +
                                   "\nFurthermore, 1 errors occurred during the handling of the above exception:\n"
-                                  "1: second \\(code 0xFFF9 file tests/exceptions/ReportTest.cpp line [0-9]+ "
-                                  "thread [0-9]+\\)\nStack backtrace:\n(.*\n)+<backtrace (ends|may continue \\.\\.\\.)>\n");
+                                  "1: second \\(code 0xFFF9 " +
+                                  location + backtrace + "\n");
         EXPECT_TRUE(std::regex_match(std::string(error.report().text()), expected)) << error.report().text();
     }
 }
