@@ -1,0 +1,852 @@
+// The process object: start-up sequence, the library's command-line options,
+// teardown, and the process-wide queries answered from the kernel's files.
+#include "VrProcess.h"
+
+#include "QBuffer.h"
+#include "VrAllocGuard.h"
+#include "VrCrashHandler.h"
+#include "MutexHold.h"
+#include "QMutex.h"
+#include "VrException.h"
+#include "VrException_TIB.h"
+#include "VrFile.h"
+#include "VrPrimaryThread.h"
+#include "VrProcess_StaticInit.h"
+#include "VrSignalWatcher.h"
+#include "VrStream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <grp.h>
+#include <mutex>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+// Everything the object guards with its mutex.
+class VrProcessPrivate
+{
+public:
+    QMutex mutex;
+    int argc = 0;
+    char** argv = nullptr;
+    float memoryFullOverride = -1;
+    float processorLoadOverride = -1;
+    float ioLoadOverride = -1;
+    int handedness = VrProcess::HandednessUnknown;
+    uint32_t screenScale = 100;
+    VrProcess::ScreenSize screenSizeLimit;
+    long primaryThreadId = 0;
+};
+
+VrProcess* VrProcess::current = nullptr;
+
+namespace {
+
+// Layout scales outside this range make no sense: below it every padding
+// collapses to nothing, above it dialogs outgrow any screen.
+constexpr uint32_t minimumScreenScale = 10;
+constexpr uint32_t maximumScreenScale = 1000;
+
+constexpr uint32_t memoryMeasurementLifetimeMs = 60000;
+
+long currentThreadId()
+{
+    return long(syscall(SYS_gettid));
+}
+
+// Milliseconds since an arbitrary point, wrapping like a 32-bit tick count.
+uint32_t tickCount()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint32_t(uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000);
+}
+
+// Start-up runs on a guarded-block level of its own, left on every way out.
+class TryLevel
+{
+public:
+    TryLevel(const char* file, int line) { enterTryLevel(file, line); }
+    ~TryLevel() { leaveTryLevel(); }
+    TryLevel(const TryLevel&) = delete;
+    TryLevel& operator=(const TryLevel&) = delete;
+};
+
+// The entry's thread becomes a QThread before anything else runs.
+VrProcess_StaticInit<VrPrimaryThread> primaryThreadInitialiser("VrPrimaryThread");
+
+// --- exit callbacks -------------------------------------------------------
+
+struct ExitCallbacks
+{
+    std::recursive_mutex mutex;
+    std::vector<VrProcess::ExitCallback> list;
+    bool running = false;
+};
+
+ExitCallbacks& exitCallbacks()
+{
+    // Never destroyed: the callbacks run from atexit and from the crash
+    // handler, after static destruction may have begun.
+    static ExitCallbacks* callbacks = new ExitCallbacks;
+    return *callbacks;
+}
+
+void runExitCallbacksLocked(ExitCallbacks& callbacks, bool fatal)
+{
+    if (callbacks.running)
+        return;
+    callbacks.running = true;
+    for (const VrProcess::ExitCallback& callback : callbacks.list) {
+        try {
+            callback(fatal);
+        } catch (...) {
+            // One failing callback must not keep the others from running.
+        }
+    }
+    callbacks.list.clear();
+    callbacks.running = false;
+}
+
+void runExitCallbacksAtExit()
+{
+    ExitCallbacks& callbacks = exitCallbacks();
+    std::lock_guard<std::recursive_mutex> hold(callbacks.mutex);
+    runExitCallbacksLocked(callbacks, false);
+}
+
+// Runs in the crash handler: a callback list held by a thread that crashed
+// mid-way is skipped rather than waited for.
+void runExitCallbacksAfterCrash()
+{
+    ExitCallbacks& callbacks = exitCallbacks();
+    if (!callbacks.mutex.try_lock())
+        return;
+    runExitCallbacksLocked(callbacks, true);
+    callbacks.mutex.unlock();
+}
+
+// --- handedness source ------------------------------------------------------
+
+std::mutex handednessSourceMutex;
+VrProcess::HandednessSource handednessSource;
+
+// --- option parsing -------------------------------------------------------
+
+// Base-10 digits only, the whole text, and no overflow.
+bool parseUnsigned(const char* begin, const char* end, uint64_t& value)
+{
+    if (begin == end)
+        return false;
+    auto [stop, error] = std::from_chars(begin, end, value, 10);
+    return error == std::errc() && stop == end;
+}
+
+bool parseDimension(const char* begin, const char* end, int32_t& value)
+{
+    uint64_t parsed = 0;
+    if (!parseUnsigned(begin, end, parsed) || parsed == 0 || parsed > uint64_t(INT32_MAX))
+        return false;
+    value = int32_t(parsed);
+    return true;
+}
+
+void warnUnknownOption(const char* value, const char* option)
+{
+    VrString text("Unknown option '%1' passed to %2\n");
+    text.arg(value).arg(option);
+    printWarning("%s\n", text.text());
+}
+
+bool hasPrefix(const char* text, const char* prefix, const char*& rest)
+{
+    size_t length = std::strlen(prefix);
+    if (std::strncmp(text, prefix, length) != 0)
+        return false;
+    rest = text + length;
+    return true;
+}
+
+// --- the kernel's process files ---------------------------------------------
+
+// Reads a whole file of /proc; those report a size of 0, so read until the end.
+bool readProcFile(const char* path, std::string& content)
+{
+    FILE* file = std::fopen(path, "re");
+    if (!file)
+        return false;
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        content.append(chunk, n);
+    std::fclose(file);
+    return true;
+}
+
+template <typename Line>
+void forEachLine(const std::string& content, Line&& handle)
+{
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        handle(content.data() + start, content.data() + end);
+        start = end + 1;
+    }
+}
+
+std::vector<VrProcess::MappedFile> readMappedFiles()
+{
+    std::string maps;
+    if (!readProcFile("/proc/self/maps", maps))
+        throwOSError(__FILE__, __LINE__, errno, 0, "/proc/self/maps");
+    std::vector<VrProcess::MappedFile> regions;
+    forEachLine(maps, [&](const char* begin, const char* end) {
+        std::string line(begin, end);
+        unsigned long long start = 0, stop = 0, offset = 0;
+        char permissions[8] = {};
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %*s %*s %n", &start, &stop, permissions,
+                        &offset, &pathAt) < 4)
+            return;
+        VrProcess::MappedFile region;
+        region.start = uintptr_t(start);
+        region.end = uintptr_t(stop);
+        region.read = permissions[0] == 'r';
+        region.write = permissions[1] == 'w';
+        region.execute = permissions[2] == 'x';
+        // A private writable mapping is copied on the first write to a page.
+        region.copyOnWrite = permissions[3] == 'p' && region.write;
+        region.offset = offset;
+        if (pathAt > 0 && size_t(pathAt) <= line.size())
+            region.path = VrString(line.c_str() + pathAt, int(line.size()) - pathAt);
+        regions.push_back(std::move(region));
+    });
+    std::sort(regions.begin(), regions.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    return regions;
+}
+
+struct MappedFileList
+{
+    QMutex mutex;
+    std::vector<VrProcess::MappedFile> regions;
+    bool built = false;
+};
+
+MappedFileList& mappedFileList()
+{
+    static MappedFileList list;
+    return list;
+}
+
+struct MemoryMeasurement
+{
+    QMutex mutex;
+    bool measured = false;
+    uint32_t takenAt = 0;
+    float fullness = 0;
+    uint64_t totalPhysical = 0;
+};
+
+MemoryMeasurement& memoryMeasurement()
+{
+    static MemoryMeasurement measurement;
+    return measurement;
+}
+
+// Committed memory against 85 % of physical memory: the used part of RAM plus
+// the used part of swap.
+void measureMemory(MemoryMeasurement& m)
+{
+    std::string meminfo;
+    if (!readProcFile("/proc/meminfo", meminfo))
+        throwOSError(__FILE__, __LINE__, errno, 0, "/proc/meminfo");
+    uint64_t total = 0, available = 0, swapTotal = 0, swapFree = 0;
+    forEachLine(meminfo, [&](const char* begin, const char* end) {
+        std::string line(begin, end);
+        unsigned long long kib = 0;
+        char key[64] = {};
+        if (std::sscanf(line.c_str(), "%63[^:]: %llu", key, &kib) != 2)
+            return;
+        uint64_t bytes = uint64_t(kib) * 1024;
+        if (std::strcmp(key, "MemTotal") == 0)
+            total = bytes;
+        else if (std::strcmp(key, "MemAvailable") == 0)
+            available = bytes;
+        else if (std::strcmp(key, "SwapTotal") == 0)
+            swapTotal = bytes;
+        else if (std::strcmp(key, "SwapFree") == 0)
+            swapFree = bytes;
+    });
+    if (total == 0)
+        throwOSError(__FILE__, __LINE__, EIO, 0, "/proc/meminfo");
+    double committed = double(total - std::min(available, total))
+                     + double(swapTotal - std::min(swapFree, swapTotal));
+    m.fullness = float(committed / (double(total) * 0.85));
+    m.totalPhysical = total;
+    m.takenAt = tickCount();
+    m.measured = true;
+}
+
+// Mask of the architecture names the system report uses.
+const char* architectureName(const char* machine)
+{
+    if (std::strcmp(machine, "x86_64") == 0)
+        return "AMD64";
+    if (machine[0] == 'i' && std::strcmp(machine + 2, "86") == 0)
+        return "i686";
+    if (std::strcmp(machine, "ia64") == 0)
+        return "IA64";
+    if (std::strncmp(machine, "ppc", 3) == 0 || std::strncmp(machine, "powerpc", 7) == 0)
+        return "PowerPC";
+    if (std::strcmp(machine, "alpha") == 0)
+        return "Alpha";
+    if (std::strcmp(machine, "aarch64") == 0)
+        return "AArch64";
+    if (std::strncmp(machine, "arm", 3) == 0)
+        return "ARM";
+    return "unknown";
+}
+
+VrString sizeWithUnit(uint64_t bytes)
+{
+    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    double value = double(bytes);
+    size_t unit = 0;
+    while (value >= 1024 && unit + 1 < sizeof(units) / sizeof(units[0])) {
+        value /= 1024;
+        ++unit;
+    }
+    VrString text("%1 %2");
+    text.arg(value, 0, 'f', 2).arg(units[unit]);
+    return text;
+}
+
+VrString accountName(bool group)
+{
+    std::vector<char> buffer(16384);
+    if (group) {
+        struct group entry, *found = nullptr;
+        gid_t id = getegid();
+        if (getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            return VrString(found->gr_name);
+        return VrString::fromNumber(unsigned(id));
+    }
+    struct passwd entry, *found = nullptr;
+    uid_t id = geteuid();
+    if (getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return VrString(found->pw_name);
+    return VrString::fromNumber(unsigned(id));
+}
+
+VrString hex(uint64_t value)
+{
+    return VrString("%1").arg((unsigned long long)value, -8, 16);
+}
+
+// Whether secure data could be kept out of swap: locking one page tells.
+void checkMemoryLocking()
+{
+    long pageSize = sysconf(_SC_PAGESIZE);
+    void* page = mmap(nullptr, size_t(pageSize), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bool locked = page != MAP_FAILED && mlock(page, size_t(pageSize)) == 0;
+    if (page != MAP_FAILED) {
+        if (locked)
+            munlock(page, size_t(pageSize));
+        munmap(page, size_t(pageSize));
+    }
+    if (!locked)
+        printMessage("WARNING: Failed to enable SeLockMemoryPrivilege - secure data in this process "
+                     "will not be protected!\n");
+}
+
+void writeToStandardOutput(const char* data, int64_t length)
+{
+    std::fflush(stdout);
+    VrFile& out = VrFile::standardHandle(1);
+    if (length > 0)
+        out.writeBlock(data, length);
+}
+
+} // namespace
+
+// --- construction and teardown ----------------------------------------------
+
+VrProcess::VrProcess(int argc, char** argv)
+{
+    try {
+        TryLevel level(__FILE__, __LINE__);
+
+        VrCrashHandler::install(runExitCallbacksAfterCrash);
+        VrSignalWatcher::install();
+        checkMemoryLocking();
+        static std::once_flag atexitRegistered;
+        std::call_once(atexitRegistered, [] { std::atexit(runExitCallbacksAtExit); });
+
+        if (current)
+            fatalError("VrProcess: a second process object was constructed; there is only one.\n");
+        d = VR_ALLOC_GUARDED(new VrProcessPrivate);
+        d->primaryThreadId = currentThreadId();
+        current = this;
+
+        QBuffer consoleText;
+        consoleText.open(QIODevice::ModeReadWrite);
+        VrStream consoleStream(&consoleText);
+        bool exitRequested = VrProcess_StaticInitBase::initialiseAll(argc, argv, consoleStream);
+
+        d->argc = argc;
+        d->argv = argv;
+        for (int i = 0; i < argc; ++i) {
+            const char* argument = argv[i];
+            const char* value = nullptr;
+            if (std::strcmp(argument, "-help") == 0) {
+                VrString text = helpText();
+                writeToStandardOutput(text.text(), text.length());
+                exitRequested = true;
+            } else if (std::strcmp(argument, "-sysinfo") == 0) {
+                VrString text = systemReport();
+                writeToStandardOutput(text.text(), text.length());
+                exitRequested = true;
+            } else if (hasPrefix(argument, "-vrhanded=", value)) {
+                VrString side(value);
+                side.lower();
+                MutexHold hold(d->mutex);
+                if (side == "left")
+                    d->handedness = LeftHanded;
+                else if (side == "right")
+                    d->handedness = RightHanded;
+                else
+                    warnUnknownOption(value, "-vrhanded");
+            } else if (hasPrefix(argument, "-vrmemoryfull=", value)) {
+                bool ok = false;
+                double fullness = VrString(value).toDouble(&ok);
+                if (ok && std::isfinite(fullness) && fullness >= 0 && fullness <= 1e6)
+                    setLoadOverrides(float(fullness), -1, -1);
+                else
+                    warnUnknownOption(value, "-vrmemoryfull");
+            } else if (hasPrefix(argument, "-vrscreenscale=", value)) {
+                uint64_t percent = 0;
+                if (parseUnsigned(value, value + std::strlen(value), percent)
+                    && percent >= minimumScreenScale && percent <= maximumScreenScale) {
+                    MutexHold hold(d->mutex);
+                    d->screenScale = uint32_t(percent);
+                } else {
+                    warnUnknownOption(value, "-vrscreenscale");
+                }
+            } else if (hasPrefix(argument, "-vrscreensize=", value)) {
+                const char* comma = std::strchr(value, ',');
+                ScreenSize size;
+                const char* heightEnd = comma ? comma + 1 + std::min<size_t>(std::strlen(comma + 1), 255) : nullptr;
+                if (comma && parseDimension(value, comma, size.width)
+                    && parseDimension(comma + 1, heightEnd, size.height)) {
+                    MutexHold hold(d->mutex);
+                    d->screenSizeLimit = size;
+                } else {
+                    warnUnknownOption(value, "-vrscreensize");
+                }
+            }
+        }
+
+        if (!exitRequested) {
+            VrException_TIB::setFrameworkEnabled(true);
+            return;
+        }
+        writeToStandardOutput(reinterpret_cast<const char*>(consoleText.data()), consoleText.size());
+    } catch (const VrException& e) {
+        fatalError("%s\n", e.report().text());
+    }
+    exit(0);
+}
+
+VrProcess::~VrProcess() noexcept(false)
+{
+    VRERRH_DESTRUCTOR_BEGIN
+    teardown();
+    VRERRH_DESTRUCTOR_END
+}
+
+void VrProcess::teardown()
+{
+    if (!d)
+        return;
+    VrException_TIB::setFrameworkEnabled(false);
+    VrSignalWatcher::uninstall();
+    VrProcess_StaticInitBase::deinitialiseAll();
+    delete d;
+    d = nullptr;
+    if (current == this)
+        current = nullptr;
+}
+
+void VrProcess::exit(int code)
+{
+    VrProcess* process = current;
+    if (process && process->d && process->d->primaryThreadId != currentThreadId()) {
+        // Tearing down the initialisers under the feet of the primary thread
+        // would pull its thread object and services away while it runs.
+        std::fflush(nullptr);
+        runExitCallbacksAtExit();
+        _exit(code);
+    }
+    if (process)
+        process->teardown();
+    std::exit(code);
+}
+
+void VrProcess::addExitCallback(ExitCallback callback)
+{
+    ExitCallbacks& callbacks = exitCallbacks();
+    std::lock_guard<std::recursive_mutex> hold(callbacks.mutex);
+    VR_ALLOC_GUARDED(callbacks.list.push_back(std::move(callback)));
+}
+
+// --- queries ----------------------------------------------------------------
+
+int VrProcess::userHandedness()
+{
+    VrProcess* process = current;
+    if (process && process->d) {
+        MutexHold hold(process->d->mutex);
+        if (process->d->handedness != HandednessUnknown)
+            return process->d->handedness;
+    }
+    HandednessSource source;
+    {
+        std::lock_guard<std::mutex> hold(handednessSourceMutex);
+        source = handednessSource;
+    }
+    int stored = source ? source() : HandednessUnknown;
+    if (stored != LeftHanded && stored != RightHanded)
+        return RightHanded; // not remembered: a setting may still appear later
+    if (process && process->d) {
+        MutexHold hold(process->d->mutex);
+        process->d->handedness = stored;
+    }
+    return stored;
+}
+
+void VrProcess::setHandednessSource(HandednessSource source)
+{
+    std::lock_guard<std::mutex> hold(handednessSourceMutex);
+    handednessSource = std::move(source);
+}
+
+uint32_t VrProcess::screenScale()
+{
+    VrProcess* process = current;
+    if (!process || !process->d)
+        return 100;
+    MutexHold hold(process->d->mutex);
+    return process->d->screenScale;
+}
+
+uint32_t VrProcess::scaled(uint32_t value)
+{
+    // 64-bit, so that large sizes at large scales do not wrap.
+    uint64_t result = uint64_t(value) * screenScale() / 100;
+    return uint32_t(std::min<uint64_t>(result, UINT32_MAX));
+}
+
+VrProcess::ScreenSize VrProcess::screenSizeLimit()
+{
+    VrProcess* process = current;
+    if (!process || !process->d)
+        return ScreenSize();
+    MutexHold hold(process->d->mutex);
+    return process->d->screenSizeLimit;
+}
+
+float VrProcess::memoryFull(uint32_t* totalPhysical)
+{
+    float override = -1;
+    VrProcess* process = current;
+    if (process && process->d) {
+        MutexHold hold(process->d->mutex);
+        override = process->d->memoryFullOverride;
+    }
+    if (override >= 0 && !totalPhysical)
+        return override;
+    MemoryMeasurement& m = memoryMeasurement();
+    MutexHold hold(m.mutex);
+    if (!m.measured || uint32_t(tickCount() - m.takenAt) >= memoryMeasurementLifetimeMs)
+        measureMemory(m);
+    if (totalPhysical)
+        *totalPhysical = m.totalPhysical > UINT32_MAX ? 0xFFFFFFFF : uint32_t(m.totalPhysical);
+    return override >= 0 ? override : m.fullness;
+}
+
+int VrProcess::memoryFullLevel()
+{
+    float fullness = memoryFull();
+    if (fullness < 0.95f)
+        return 0;
+    if (fullness < 0.98f)
+        return 1;
+    if (fullness < 1.0f)
+        return 2;
+    return 3;
+}
+
+float VrProcess::processorLoad()
+{
+    VrProcess* process = current;
+    if (!process || !process->d)
+        return 0;
+    MutexHold hold(process->d->mutex);
+    return std::max(process->d->processorLoadOverride, 0.0f);
+}
+
+float VrProcess::ioLoad()
+{
+    VrProcess* process = current;
+    if (!process || !process->d)
+        return 0;
+    MutexHold hold(process->d->mutex);
+    return std::max(process->d->ioLoadOverride, 0.0f);
+}
+
+void VrProcess::setLoadOverrides(float memory, float processor, float io)
+{
+    VrProcess* process = current;
+    if (!process || !process->d)
+        return;
+    MutexHold hold(process->d->mutex);
+    process->d->memoryFullOverride = memory;
+    process->d->processorLoadOverride = processor;
+    process->d->ioLoadOverride = io;
+}
+
+unsigned VrProcess::numberOfProcessors()
+{
+    long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? unsigned(count) : 1;
+}
+
+uint64_t VrProcess::freeAddressSpace(uint64_t size)
+{
+    uint64_t pageSize = uint64_t(sysconf(_SC_PAGESIZE));
+    size = std::max(size, pageSize);
+    uint64_t lowest = 65536;
+    std::string minimum;
+    if (readProcFile("/proc/sys/vm/mmap_min_addr", minimum))
+        lowest = std::max<uint64_t>(std::strtoull(minimum.c_str(), nullptr, 10), pageSize);
+    // The top of the user address space with 4-level page tables.
+    uint64_t top = (uint64_t(1) << 47) - pageSize;
+    std::vector<MappedFile> regions = mappedFiles(true);
+    uint64_t firstStart = 0, lastEnd = 0;
+    bool foundFirst = false, foundLast = false;
+    uint64_t gapStart = lowest;
+    auto consider = [&](uint64_t gapEnd) {
+        if (gapEnd <= gapStart || gapEnd - gapStart < size)
+            return;
+        if (!foundFirst) {
+            firstStart = gapStart;
+            foundFirst = true;
+        }
+        lastEnd = gapEnd;
+        foundLast = true;
+    };
+    for (const MappedFile& region : regions) {
+        if (region.start >= top)
+            break;
+        consider(region.start);
+        gapStart = std::max<uint64_t>(gapStart, region.end);
+    }
+    consider(top);
+    return foundFirst && foundLast ? lastEnd - firstStart : 0;
+}
+
+VrString VrProcess::hostOSDescription()
+{
+    struct utsname host;
+    if (uname(&host) != 0)
+        throwOSError(__FILE__, __LINE__, errno, 0, "");
+    unsigned major = 0, minor = 0;
+    std::sscanf(host.release, "%u.%u", &major, &minor);
+    VrString text(sizeof(void*) == 8 ? "Posix64 (" : "Posix32 (");
+    text += host.sysname;
+    VrString rest(" [%1] kernel) version %2.%3, ");
+    rest.arg(host.release).arg(major).arg(minor);
+    text += rest;
+    text += architectureName(host.machine);
+    text += " architecture";
+    return text;
+}
+
+VrString VrProcess::executablePath()
+{
+    static std::once_flag computed;
+    static VrString path;
+    static int failure = 0;
+    std::call_once(computed, [] {
+        char buffer[4096];
+        ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
+        if (length < 0)
+            failure = errno;
+        else if (size_t(length) >= sizeof(buffer))
+            failure = ENAMETOOLONG;
+        else
+            path = VrString(buffer, int(length));
+    });
+    if (failure)
+        throwOSError(__FILE__, __LINE__, failure, 0, "/proc/self/exe");
+    return path;
+}
+
+std::vector<VrProcess::MappedFile> VrProcess::mappedFiles(bool refresh)
+{
+    MappedFileList& list = mappedFileList();
+    MutexHold hold(list.mutex);
+    if (refresh || !list.built) {
+        list.regions = readMappedFiles();
+        list.built = true;
+    }
+    return list.regions;
+}
+
+bool VrProcess::findMappedFile(const void* address, MappedFile& found)
+{
+    MappedFileList& list = mappedFileList();
+    MutexHold hold(list.mutex);
+    uintptr_t target = uintptr_t(address);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!list.built || attempt == 1) {
+            list.regions = readMappedFiles();
+            list.built = true;
+        }
+        auto it = std::upper_bound(list.regions.begin(), list.regions.end(), target,
+                                   [](uintptr_t a, const MappedFile& r) { return a < r.start; });
+        if (it != list.regions.begin() && target < (it - 1)->end) {
+            found = *(it - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<VrProcess::Partition> VrProcess::mountablePartitions()
+{
+    std::vector<Partition> partitions;
+    bool administrator = geteuid() == 0;
+    std::string mountinfo;
+    if (readProcFile("/proc/self/mountinfo", mountinfo)) {
+        forEachLine(mountinfo, [&](const char* begin, const char* end) {
+            // id parent major:minor root mount-point options [optional...] - type source super-options
+            std::string line(begin, end);
+            char mountPoint[4096] = {}, options[256] = {};
+            if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s %255s", mountPoint, options) != 2)
+                return;
+            size_t separator = line.find(" - ");
+            if (separator == std::string::npos)
+                return;
+            char type[256] = {}, source[4096] = {};
+            if (std::sscanf(line.c_str() + separator + 3, "%255s %4095s", type, source) != 2)
+                return;
+            if (std::strncmp(source, "/dev/", 5) != 0)
+                return;
+            Partition partition;
+            partition.volume = source;
+            partition.mountPath = mountPoint;
+            partition.fileSystem = type;
+            partition.mounted = true;
+            partition.mountable = administrator;
+            std::string optionList = std::string(",") + options + ",";
+            partition.writable = optionList.find(",ro,") == std::string::npos;
+            partitions.push_back(std::move(partition));
+        });
+    }
+    std::string known;
+    if (readProcFile("/proc/partitions", known)) {
+        forEachLine(known, [&](const char* begin, const char* end) {
+            std::string line(begin, end);
+            char name[256] = {};
+            if (std::sscanf(line.c_str(), "%*u %*u %*u %255s", name) != 1)
+                return;
+            VrString device = VrString("/dev/") + name;
+            bool listed = std::any_of(partitions.begin(), partitions.end(),
+                                      [&](const Partition& p) { return p.volume == device; });
+            if (listed)
+                return;
+            Partition partition;
+            partition.volume = device;
+            partitions.push_back(std::move(partition));
+        });
+    }
+    return partitions;
+}
+
+VrString VrProcess::helpText()
+{
+    return VrString("The Corvane Vr runtime and GUI library\n"
+                    "  derived from the Corvane portable GUI toolkit\n"
+                    "Options of the library:\n"
+                    "  -sysinfo               : Writes a report on the host and on\n"
+                    "                           this process to stdout\n"
+                    "  -vrhanded=<left|right> : Overrides the user's handedness for\n"
+                    "                           the layout of dialog buttons\n"
+                    "  -vrmemoryfull=<fpno>   : Overrides how full memory is taken to\n"
+                    "                           be (1.0 is full)\n"
+                    "  -vrscreenscale=<%>     : Scales paddings and spacings of the\n"
+                    "                           interface by a percentage (10-1000)\n"
+                    "  -vrscreensize=w,h      : Limits the usable screen area to w by\n"
+                    "                           h pixels\n");
+}
+
+VrString VrProcess::systemReport()
+{
+    VrString report("Corvane system information:\n\n");
+    report += VrString("The host OS is: %1\n").arg(hostOSDescription());
+    report += VrString("The millisecond count is %1, process id is %2 and this machine has %3 processors\n")
+                  .arg(tickCount())
+                  .arg(int(getpid()))
+                  .arg(numberOfProcessors());
+    report += VrString("System load: processor=%1, memory=%2, disc i/o=%3 with %4 VAS free\n")
+                  .arg(double(processorLoad()), 0, 'f', 2)
+                  .arg(double(memoryFull()), 0, 'f', 2)
+                  .arg(double(ioLoad()), 0, 'f', 2)
+                  .arg(sizeWithUnit(freeAddressSpace(1)));
+    report += VrString("This process was created by the user %1 (group %2)\n")
+                  .arg(accountName(false))
+                  .arg(accountName(true));
+    report += userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
+                                             : "    who will experience a right-handed interface\n";
+    report += "There are the following files mapped into this process' memory:\n";
+    for (const MappedFile& region : mappedFiles(true)) {
+        report += VrString("  %1 to %2 %3%4%5%6 %7:%8\n")
+                      .arg(hex(region.start))
+                      .arg(hex(region.end))
+                      .arg(region.read ? 'r' : '-')
+                      .arg(region.write ? 'w' : '-')
+                      .arg(region.execute ? 'x' : '-')
+                      .arg(region.copyOnWrite ? 'c' : '-')
+                      .arg(hex(region.offset))
+                      .arg(region.path);
+    }
+    report += "The following partitions can be mounted:\n";
+    int number = 1;
+    for (const Partition& partition : mountablePartitions()) {
+        report += VrString("  %1. %2 at %3, %4, %5, %6, %7, windows drive=%8\n")
+                      .arg(number++)
+                      .arg(partition.volume)
+                      .arg(partition.mountPath)
+                      .arg(partition.fileSystem)
+                      .arg(partition.mounted ? "mounted" : "unmounted")
+                      .arg(partition.mountable ? "mountable" : "unmountable")
+                      .arg(partition.writable ? "rw" : "ro")
+                      .arg(partition.driveLetter ? partition.driveLetter : '?');
+    }
+    return report;
+}

@@ -1,0 +1,54 @@
+// Runs a helper program as a child process with its output captured, for
+// tests of start-up and of how the process ends.
+#pragma once
+
+#include <map>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class ChildProcess
+{
+public:
+    // Environment changes on top of the test's own: a value sets, a null
+    // pointer removes the variable.
+    using Environment = std::map<std::string, const char*>;
+
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const Environment& environment);
+    ~ChildProcess();
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Reads until standard output holds the text; false on time-out or when
+    // the child ended first.
+    bool waitForOutput(const std::string& text, int timeoutMs = 20000);
+    void sendSignal(int signal);
+    // Collects the rest of the output and the exit status; a child still
+    // running after the time-out is killed and reported as such.
+    void finish(int timeoutMs = 30000);
+
+    const std::string& out() const { return standardOutput; }
+    const std::string& err() const { return standardError; }
+    bool exited() const;
+    int exitCode() const;
+    bool signalled() const;
+    int termSignal() const;
+    bool timedOut() const { return killedAfterTimeout; }
+    // A summary for assertion messages.
+    std::string describe() const;
+
+private:
+    // Reads what is available within the time; false when both pipes closed.
+    bool pump(int timeoutMs);
+
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    int status = 0;
+    bool reaped = false;
+    bool killedAfterTimeout = false;
+    std::string standardOutput;
+    std::string standardError;
+};

@@ -1,0 +1,81 @@
+// The process-wide queries answered from the kernel's files, in the test
+// process itself.
+#include "VrProcess.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <regex>
+#include <unistd.h>
+
+namespace {
+
+void functionInThisProgram() {}
+
+} // namespace
+
+TEST(ProcessQueries, ExecutablePathIsTheRunningProgram)
+{
+    char expected[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", expected, sizeof(expected) - 1), 0);
+    EXPECT_STREQ(VrProcess::executablePath().text(), expected);
+    EXPECT_TRUE(std::string(expected).ends_with("/test_process")) << expected;
+}
+
+TEST(ProcessQueries, MappedFilesAreSortedAndFindTheProgramsOwnCode)
+{
+    std::vector<VrProcess::MappedFile> regions = VrProcess::mappedFiles(true);
+    ASSERT_FALSE(regions.empty());
+    for (size_t i = 1; i < regions.size(); ++i) {
+        EXPECT_LE(regions[i - 1].end, regions[i].start) << "overlap at " << i;
+        EXPECT_LT(regions[i].start, regions[i].end);
+    }
+    VrProcess::MappedFile code;
+    ASSERT_TRUE(VrProcess::findMappedFile(reinterpret_cast<const void*>(&functionInThisProgram), code));
+    EXPECT_STREQ(code.path.text(), VrProcess::executablePath().text());
+    EXPECT_TRUE(code.read);
+    EXPECT_TRUE(code.execute);
+    EXPECT_FALSE(code.write);
+
+    int onTheStack = 0;
+    VrProcess::MappedFile stack;
+    ASSERT_TRUE(VrProcess::findMappedFile(&onTheStack, stack));
+    EXPECT_TRUE(stack.write);
+    EXPECT_TRUE(stack.copyOnWrite);
+    EXPECT_FALSE(VrProcess::findMappedFile(nullptr, stack));
+}
+
+TEST(ProcessQueries, HostDescriptionNamesKernelVersionAndArchitecture)
+{
+    std::string host = VrProcess::hostOSDescription().text();
+    EXPECT_TRUE(std::regex_match(host, std::regex(R"(Posix(32|64) \(\w+ \[[^\]]+\] kernel\) version \d+\.\d+, \w+ architecture)")))
+        << host;
+#if defined(__x86_64__)
+    EXPECT_TRUE(host.ends_with(", AMD64 architecture")) << host;
+#endif
+}
+
+TEST(ProcessQueries, MemoryFullnessIsMeasuredFromTheKernel)
+{
+    uint32_t totalPhysical = 0;
+    float fullness = VrProcess::memoryFull(&totalPhysical);
+    EXPECT_GT(fullness, 0.0f);
+    EXPECT_LT(fullness, 100.0f);
+    EXPECT_GT(totalPhysical, 0u);
+    EXPECT_GE(VrProcess::memoryFullLevel(), 0);
+    EXPECT_LE(VrProcess::memoryFullLevel(), 3);
+}
+
+TEST(ProcessQueries, FreeAddressSpaceSpansTheFreeRegions)
+{
+    uint64_t free = VrProcess::freeAddressSpace(1);
+    EXPECT_GT(free, uint64_t(1) << 32);
+    // A size that no gap of the user address space can hold.
+    EXPECT_EQ(VrProcess::freeAddressSpace(uint64_t(1) << 48), 0u);
+    EXPECT_GE(VrProcess::numberOfProcessors(), 1u);
+}
+
+TEST(ProcessQueries, ScaledMultipliesWithoutWrapping)
+{
+    EXPECT_EQ(VrProcess::scaled(4), 4u * VrProcess::screenScale() / 100);
+    EXPECT_LE(VrProcess::scaled(UINT32_MAX), UINT32_MAX);
+}
