@@ -6,11 +6,28 @@
 #include "platform/VrPlatformError.h"
 
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 #ifndef GLX_SWAP_METHOD_OML
 #define GLX_SWAP_METHOD_OML 0x8060
 #define GLX_SWAP_COPY_OML 0x8062
 #endif
+
+namespace {
+
+// GL drivers keep allocations in their globals and are unloaded when the display closes,
+// which orphans them (and makes every reconnect initialise them again). Keeping the GLX
+// vendor library and the driver loaded for the life of the process avoids both.
+int keepGLDriverLoaded(dl_phdr_info* info, size_t, void*)
+{
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "libGLX_") || std::strstr(name, "_dri.so")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+} // namespace
 
 VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
 {
@@ -20,6 +37,7 @@ VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
     const char* extensions = glXQueryExtensionsString(display, screen);
     bool swapMethodKnown = extensions && std::strstr(extensions, "GLX_OML_swap_method");
     all = glXGetFBConfigs(display, screen, &allCount);
+    dl_iterate_phdr(keepGLDriverLoaded, nullptr);
     for (int i = 0; i < allCount; ++i) {
         GLXFBConfig native = all[i];
         auto attribute = [&](int name) {
