@@ -196,6 +196,12 @@ void VrString::resizeBlock(long long n)
     if (n > MaxLength)
         VrAllocGuard::raise(__FILE__, __LINE__);
     int32_t* oldBlock = ownsBlock() ? blockOf(textPtr) : nullptr;
+    if (oldBlock && blockBytes(n) == blockBytes(old)) {
+        // Same 16-byte step: the block already has exactly the size the rule asks for.
+        oldBlock[0] = static_cast<int32_t>(n);
+        textPtr[n] = 0;
+        return;
+    }
     bool growing = n > old;
     void* block = growing && VrAllocGuard::injectedFailure() ? nullptr : realloc(oldBlock, blockBytes(n));
     if (!block) {
