@@ -1,0 +1,176 @@
+// VrRegistry: settings files in the desktop's configuration directories. A directory holds
+// "Desktop.ini" shared by all programs, "Vendor/Vendor.ini" shared by a vendor's programs and
+// "Vendor/Application.ini" for one program.
+#include "VrRegistry.h"
+
+#include "VrOutput.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+VR_IMPLEMENT(VrRegistry, VrSettings)
+
+namespace {
+
+VrString environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return VrString(value ? value : "");
+}
+
+VrString joined(const VrString& directory, const VrString& name)
+{
+    VrString path(directory);
+    if (!path.isEmpty() && path[path.length() - 1] != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+bool exists(const VrString& path)
+{
+    struct stat info;
+    return ::stat(path.text(), &info) == 0;
+}
+
+// The first element of a colon-separated list that holds name. Relative and empty elements
+// are skipped: they would read shared settings from wherever the program was started.
+VrString searchList(const VrString& list, const char* name)
+{
+    int start = 0;
+    while (start <= list.length()) {
+        int colon = list.find(':', start);
+        int end = colon < 0 ? list.length() : colon;
+        VrString element = list.mid(start, end - start);
+        if (!element.isEmpty() && element[0] == '/') {
+            VrString path = joined(element, name);
+            if (exists(path))
+                return path;
+        }
+        start = end + 1;
+    }
+    return VrString();
+}
+
+VrString homeDirectory()
+{
+    VrString home = environment("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()))
+            home = entry->pw_dir;
+    }
+    return home;
+}
+
+// Creates a missing directory, and its missing parents when asked, private to the user.
+bool ensureDirectory(const VrString& path, bool withParents)
+{
+    struct stat info;
+    if (::stat(path.text(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        printWarning("%s: is not a directory.\n", path.text());
+        return false;
+    }
+    if (withParents) {
+        int slash = path.rfind('/');
+        if (slash > 0) {
+            VrString parent = path.left(slash);
+            if (!exists(parent) && !ensureDirectory(parent, true))
+                return false;
+        }
+    }
+    if (::mkdir(path.text(), 0700) != 0 && !(errno == EEXIST && exists(path))) {
+        printWarning("%s: unable to create directory.\n", path.text());
+        return false;
+    }
+    return true;
+}
+
+}
+
+VrRegistry::VrRegistry(const char* applicationName, const char* vendorName)
+    : application(applicationName ? applicationName : "")
+    , vendor(vendorName ? vendorName : "")
+{
+}
+
+std::vector<VrString> VrRegistry::machineDirectories()
+{
+    std::vector<VrString> candidates;
+    VrString explicitDirectory = environment("ZELTDIR");
+    if (!explicitDirectory.isEmpty())
+        candidates.push_back(explicitDirectory);
+    VrString configDirs = environment("XDG_CONFIG_DIRS");
+    VrString found = searchList(configDirs.isEmpty() ? VrString("/etc/xdg") : configDirs, "zeltrc");
+    if (!found.isEmpty())
+        candidates.push_back(found);
+    found = searchList(environment("PATH"), "zeltrc");
+    if (!found.isEmpty())
+        candidates.push_back(found);
+    return candidates;
+}
+
+VrString VrRegistry::userDirectory()
+{
+    VrString config = environment("XDG_CONFIG_HOME");
+    if (config.isEmpty() || config[0] != '/') {
+        VrString home = homeDirectory();
+        if (home.isEmpty())
+            return VrString();
+        config = joined(home, ".config");
+    }
+    return joined(config, "zeltrc");
+}
+
+bool VrRegistry::readDirectory(const VrString& directory, bool persist)
+{
+    if (directory.isEmpty())
+        return false;
+    bool gave = loadFile(joined(directory, "Desktop.ini").text(), false);
+    if (!vendor.isEmpty()) {
+        VrString vendorDirectory = joined(directory, vendor);
+        gave = loadFile(joined(vendorDirectory, VrString(vendor.text(), ".ini")).text(), false) || gave;
+        if (!application.isEmpty())
+            gave = loadFile(joined(vendorDirectory, VrString(application.text(), ".ini")).text(), persist) || gave;
+    } else if (!application.isEmpty()) {
+        gave = loadFile(joined(directory, VrString(application.text(), ".ini")).text(), persist) || gave;
+    }
+    return gave;
+}
+
+bool VrRegistry::readSettings()
+{
+    bool gave = false;
+    for (const VrString& directory : machineDirectories()) {
+        if (readDirectory(directory, false)) {
+            gave = true;
+            break;
+        }
+    }
+    return readDirectory(userDirectory(), true) || gave;
+}
+
+bool VrRegistry::writeSettings()
+{
+    if (!isChanged())
+        return true;
+    if (application.isEmpty())
+        return false;
+    VrString directory = userDirectory();
+    if (directory.isEmpty() || !ensureDirectory(directory, true))
+        return false;
+    if (!vendor.isEmpty()) {
+        directory = joined(directory, vendor);
+        if (!ensureDirectory(directory, false))
+            return false;
+    }
+    if (!storeFile(joined(directory, VrString(application.text(), ".ini")).text()))
+        return false;
+    setChanged(false);
+    return true;
+}

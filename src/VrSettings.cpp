@@ -1,0 +1,642 @@
+// VrSettings: typed entries over sections, and the settings file format: "[section]" lines,
+// "key=value" lines, comments after "#" or ";", values bare or quoted with C escapes.
+#include "VrSettings.h"
+
+#include "VrException.h"
+#include "VrLockable.h"
+#include "VrString.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+VR_IMPLEMENT(VrSettings, VrDict)
+
+namespace {
+
+std::atomic<VrLockable*> applicationLock{nullptr};
+
+// Brackets one operation with the application's lock, on every way out.
+class SettingsHold {
+public:
+    SettingsHold()
+        : lockable(applicationLock.load())
+    {
+        if (lockable)
+            lockable->lock();
+    }
+    ~SettingsHold()
+    {
+        if (lockable)
+            lockable->unlock();
+    }
+    SettingsHold(const SettingsHold&) = delete;
+    SettingsHold& operator=(const SettingsHold&) = delete;
+
+private:
+    VrLockable* lockable;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A quoted text from the opening quote at p to the next unescaped quote, after which p is
+// left. False when the closing quote is missing.
+bool decodeQuoted(std::string_view line, size_t& p, std::string& out)
+{
+    out.clear();
+    for (p++; p < line.size(); p++) {
+        char c = line[p];
+        if (c == '"') {
+            p++;
+            return true;
+        }
+        if (c != '\\' || p + 1 >= line.size()) {
+            out += c;
+            continue;
+        }
+        c = line[++p];
+        switch (c) {
+        case 'a': out += '\a'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        case 'x': {
+            int value = -1;
+            for (int digits = 0; digits < 2 && p + 1 < line.size() && hexDigit(line[p + 1]) >= 0; digits++)
+                value = (value < 0 ? 0 : value * 16) + hexDigit(line[++p]);
+            out += value < 0 ? 'x' : char(value);
+            break;
+        }
+        default:
+            if (c >= '0' && c <= '7') {
+                int value = c - '0';
+                for (int digits = 1; digits < 3 && p + 1 < line.size() && line[p + 1] >= '0' && line[p + 1] <= '7'; digits++)
+                    value = value * 8 + (line[++p] - '0');
+                out += char(value & 0xFF);
+            } else {
+                out += c;
+            }
+        }
+    }
+    return false;
+}
+
+// A bare value: printable characters up to the first other one, without trailing spaces.
+std::string decodeBare(std::string_view line, size_t p)
+{
+    size_t end = p;
+    while (end < line.size() && line[end] >= 0x20 && line[end] <= 0x7E)
+        end++;
+    while (end > p && line[end - 1] == ' ')
+        end--;
+    return std::string(line.substr(p, end - p));
+}
+
+// Appends text with C escapes for what a line cannot carry literally; answers whether any
+// escape was needed. 0x7F is escaped too, since a bare value ends before it.
+bool appendEscaped(std::string& out, const char* text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    bool escaped = false;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; c++) {
+        const char* named = nullptr;
+        switch (*c) {
+        case '\a': named = "\\a"; break;
+        case '\b': named = "\\b"; break;
+        case '\t': named = "\\t"; break;
+        case '\n': named = "\\n"; break;
+        case '\v': named = "\\v"; break;
+        case '\f': named = "\\f"; break;
+        case '\r': named = "\\r"; break;
+        case '"': named = "\\\""; break;
+        case '\'': named = "\\'"; break;
+        case '\\': named = "\\\\"; break;
+        default: break;
+        }
+        if (named) {
+            out += named;
+            escaped = true;
+        } else if (*c < 0x20 || *c >= 0x7F) {
+            out += "\\x";
+            out += hex[*c >> 4];
+            out += hex[*c & 0xF];
+            escaped = true;
+        } else {
+            out += char(*c);
+        }
+    }
+    return escaped;
+}
+
+void appendQuoted(std::string& out, const char* text)
+{
+    out += '"';
+    appendEscaped(out, text);
+    out += '"';
+}
+
+void appendValue(std::string& out, const char* text)
+{
+    std::string escaped;
+    size_t length = std::strlen(text);
+    if (appendEscaped(escaped, text) || (length > 0 && (text[0] == ' ' || text[length - 1] == ' '))) {
+        out += '"';
+        out += escaped;
+        out += '"';
+    } else {
+        out += escaped;
+    }
+}
+
+// Keys and section names are written bare when a reader takes them back unchanged, and
+// quoted with the value escapes otherwise.
+void appendKey(std::string& out, const char* key)
+{
+    std::string_view text(key);
+    bool quote = !text.empty() && (isBlank(text[0]) || text[0] == '#' || text[0] == ';' || text[0] == '['
+                                   || text[0] == '"' || text.back() == ' ');
+    for (char c : text)
+        quote = quote || isControl(c) || c == '=';
+    if (quote)
+        appendQuoted(out, key);
+    else
+        out += text;
+}
+
+void appendSectionName(std::string& out, const char* name)
+{
+    std::string_view text(name);
+    bool quote = !text.empty() && text[0] == '"';
+    for (char c : text)
+        quote = quote || isControl(c) || c == ']';
+    if (quote)
+        appendQuoted(out, name);
+    else
+        out += text;
+}
+
+// A section name after "[": a quoted name directly followed by "]", else the text up to
+// "]", which must hold no control character.
+bool parseSectionName(std::string_view line, size_t p, std::string& name)
+{
+    if (p < line.size() && line[p] == '"') {
+        size_t after = p;
+        if (decodeQuoted(line, after, name) && after < line.size() && line[after] == ']')
+            return true;
+    }
+    size_t end = p;
+    while (end < line.size() && line[end] != ']') {
+        if (isControl(line[end]))
+            return false;
+        end++;
+    }
+    if (end == line.size())
+        return false;
+    name.assign(line.substr(p, end - p));
+    return true;
+}
+
+enum class KeyResult { Ok, Illegal, NoEquals };
+
+// The key from p to "=", trailing spaces trimmed, or a quoted key followed by "="; p is left
+// after the "=".
+KeyResult parseKey(std::string_view line, size_t& p, std::string& key)
+{
+    if (line[p] == '"') {
+        size_t after = p;
+        if (decodeQuoted(line, after, key)) {
+            while (after < line.size() && line[after] == ' ')
+                after++;
+            if (after < line.size() && line[after] == '=') {
+                p = after + 1;
+                return KeyResult::Ok;
+            }
+        }
+    }
+    size_t end = p;
+    while (end < line.size() && line[end] != '=') {
+        if (isControl(line[end]))
+            return KeyResult::Illegal;
+        end++;
+    }
+    if (end == line.size())
+        return KeyResult::NoEquals;
+    size_t last = end;
+    while (last > p && line[last - 1] == ' ')
+        last--;
+    key.assign(line.substr(p, last - p));
+    p = end + 1;
+    return KeyResult::Ok;
+}
+
+// sscanf's reading of one number, without its undefined behaviour on overflow: a value that
+// does not fit in 32 bits counts as no value. Negative numbers wrap for the unsigned forms,
+// as "%u" and "%x" do.
+bool scanNumber(const char* text, bool isSigned, uint32_t& value)
+{
+    bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    char* end = nullptr;
+    errno = 0;
+    long long number = std::strtoll(digits, &end, hex ? 16 : 10);
+    if (end == digits || errno == ERANGE)
+        return false;
+    if (isSigned && !hex ? (number < INT32_MIN || number > INT32_MAX)
+                         : (number < -int64_t(UINT32_MAX) || number > int64_t(UINT32_MAX)))
+        return false;
+    value = uint32_t(number);
+    return true;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// getline's buffer, grown by getline itself.
+struct LineBuffer {
+    LineBuffer() = default;
+    ~LineBuffer() { std::free(data); }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    char* data = nullptr;
+    size_t capacity = 0;
+};
+
+struct FreeDeleter {
+    void operator()(char* block) const { std::free(block); }
+};
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(written);
+    }
+    return true;
+}
+
+// A temporary file beside the target that disappears unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const VrString& target)
+        : target(target)
+        , name(VrString().format("%s_%d", target.text(), int(::getpid())))
+    {
+    }
+    ~TemporaryFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!committed)
+            ::unlink(name.text());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // O_EXCL keeps a planted link from redirecting the write; a leftover of an earlier
+    // process with this identifier is removed first.
+    bool create(mode_t mode)
+    {
+        fd = ::open(name.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno == EEXIST && ::unlink(name.text()) == 0)
+            fd = ::open(name.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        return fd >= 0;
+    }
+
+    void write(const std::string& text, mode_t mode)
+    {
+        if (!writeAll(fd, text) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+            fail(errno);
+        int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0)
+            fail(errno);
+    }
+
+    void renameOver()
+    {
+        if (::rename(name.text(), target.text()) != 0)
+            fail(errno);
+        committed = true;
+    }
+
+private:
+    [[noreturn]] void fail(int error)
+    {
+        throwOSError(__FILE__, __LINE__, error != 0 ? error : EIO, 0, target);
+        __builtin_unreachable();
+    }
+
+    VrString target;
+    VrString name;
+    int fd = -1;
+    bool committed = false;
+};
+
+VrString directoryOf(const VrString& path)
+{
+    int slash = path.rfind('/');
+    if (slash < 0)
+        return VrString(".");
+    return slash == 0 ? VrString("/") : path.left(slash);
+}
+
+// Makes the rename itself durable.
+void syncDirectory(const VrString& path)
+{
+    int fd = ::open(directoryOf(path).text(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Devices and pipes are written where they are; they cannot be replaced by a rename.
+bool writeInPlace(const VrString& target, const std::string& text)
+{
+    int fd = ::open(target.text(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = writeAll(fd, text);
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written)
+        throwOSError(__FILE__, __LINE__, error, 0, target);
+    return true;
+}
+
+// The target holds the old text or the new one, never a part: the text goes to a temporary
+// file in the same directory, is synced, and is renamed over the target. A link is followed so
+// that the file it names is replaced, not the link.
+bool replaceFile(const char* fileName, const std::string& text)
+{
+    VrString target(fileName);
+    struct stat info;
+    if (::lstat(fileName, &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::unique_ptr<char, FreeDeleter> resolved(::realpath(fileName, nullptr));
+        if (resolved)
+            target = resolved.get();
+    }
+    bool exists = ::stat(target.text(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode))
+        return writeInPlace(target, text);
+    mode_t mode = exists ? mode_t(info.st_mode & 07777) : mode_t(0600);
+    TemporaryFile temporary(target);
+    if (!temporary.create(mode))
+        return false;
+    temporary.write(text, mode);
+    temporary.renameOver();
+    syncDirectory(target);
+    return true;
+}
+
+}
+
+void VrSettings::setApplicationLock(VrLockable* lockable)
+{
+    applicationLock.store(lockable);
+}
+
+VrSettings::~VrSettings()
+{
+    VrDict::clear();
+}
+
+void* VrSettings::makeValue(void*)
+{
+    return new VrStringDict;
+}
+
+void VrSettings::dropValue(void* value)
+{
+    delete static_cast<VrStringDict*>(value);
+}
+
+// Misuse checks shared by the typed operations; key null means the operation takes none.
+VrStringDict* VrSettings::section(const char* operation, const char* sectionName, const char* key) const
+{
+    if (!sectionName || !*sectionName)
+        fatalError("VrSettings::%s: bad section argument.\n", operation);
+    if (key != nullptr && !*key)
+        fatalError("VrSettings::%s: bad key argument.\n", operation);
+    return find(sectionName);
+}
+
+const char* VrSettings::readStringEntry(const char* sectionName, const char* key, const char* defaultText) const
+{
+    if (!key)
+        fatalError("VrSettings::readStringEntry: bad key argument.\n");
+    SettingsHold hold;
+    VrStringDict* entries = section("readStringEntry", sectionName, key);
+    const char* text = entries ? entries->find(key) : nullptr;
+    return text ? text : defaultText;
+}
+
+int32_t VrSettings::readIntEntry(const char* sectionName, const char* key, int32_t defaultValue) const
+{
+    if (!key)
+        fatalError("VrSettings::readIntEntry: bad key argument.\n");
+    SettingsHold hold;
+    VrStringDict* entries = section("readIntEntry", sectionName, key);
+    const char* text = entries ? entries->find(key) : nullptr;
+    uint32_t value = 0;
+    return text && scanNumber(text, true, value) ? int32_t(value) : defaultValue;
+}
+
+uint32_t VrSettings::readUnsignedEntry(const char* sectionName, const char* key, uint32_t defaultValue) const
+{
+    if (!key)
+        fatalError("VrSettings::readUnsignedEntry: bad key argument.\n");
+    SettingsHold hold;
+    VrStringDict* entries = section("readUnsignedEntry", sectionName, key);
+    const char* text = entries ? entries->find(key) : nullptr;
+    uint32_t value = 0;
+    return text && scanNumber(text, false, value) ? value : defaultValue;
+}
+
+bool VrSettings::writeEntry(const char* operation, const char* sectionName, const char* key, const char* text)
+{
+    if (!key)
+        fatalError("VrSettings::%s: bad key argument.\n", operation);
+    SettingsHold hold;
+    section(operation, sectionName, key);
+    VrStringDict* entries = static_cast<VrStringDict*>(insert(sectionName));
+    if (!entries)
+        return false;
+    entries->replace(key, text, true);
+    changed = true;
+    return true;
+}
+
+bool VrSettings::writeStringEntry(const char* sectionName, const char* key, const char* text)
+{
+    return writeEntry("writeStringEntry", sectionName, key, text);
+}
+
+bool VrSettings::writeIntEntry(const char* sectionName, const char* key, int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%" PRId32, value);
+    return writeEntry("writeIntEntry", sectionName, key, text);
+}
+
+bool VrSettings::writeUnsignedEntry(const char* sectionName, const char* key, uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%" PRIu32, value);
+    return writeEntry("writeUnsignedEntry", sectionName, key, text);
+}
+
+bool VrSettings::deleteSection(const char* sectionName)
+{
+    SettingsHold hold;
+    section("deleteSection", sectionName, nullptr);
+    remove(sectionName);
+    changed = true;
+    return true;
+}
+
+bool VrSettings::clear()
+{
+    SettingsHold hold;
+    VrDict::clear();
+    changed = true;
+    return true;
+}
+
+bool VrSettings::loadFile(const char* fileName, bool persist)
+{
+    if (!fileName)
+        fatalError("VrSettings::loadFile: bad file name argument.\n");
+    SettingsHold hold;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "re"));
+    struct stat info;
+    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    // Whole lines, however long: a piece of a long value must never be read as an entry.
+    LineBuffer buffer;
+    VrStringDict* current = nullptr;
+    std::string key;
+    std::string value;
+    int lineNumber = 0;
+    for (ssize_t length; (length = ::getline(&buffer.data, &buffer.capacity, file.get())) >= 0;) {
+        lineNumber++;
+        std::string_view line(buffer.data, ::strnlen(buffer.data, size_t(length)));
+        if (!line.empty() && line.back() == '\n')
+            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        size_t p = 0;
+        while (p < line.size() && isBlank(line[p]))
+            p++;
+        if (p == line.size() || line[p] == '#' || line[p] == ';')
+            continue;
+        if (line[p] == '[') {
+            if (!parseSectionName(line, p + 1, key)) {
+                printWarning("%s:%d: illegal section name.\n", fileName, lineNumber);
+                continue;
+            }
+            current = static_cast<VrStringDict*>(insert(key.c_str()));
+            continue;
+        }
+        if (!current) {
+            printWarning("%s:%d: settings entry should follow a section.\n", fileName, lineNumber);
+            continue;
+        }
+        switch (parseKey(line, p, key)) {
+        case KeyResult::Illegal:
+            printWarning("%s:%d: illegal key name.\n", fileName, lineNumber);
+            continue;
+        case KeyResult::NoEquals:
+            printWarning("%s:%d: expected '=' to follow key.\n", fileName, lineNumber);
+            continue;
+        case KeyResult::Ok:
+            break;
+        }
+        while (p < line.size() && isBlank(line[p]))
+            p++;
+        if (p < line.size() && line[p] == '"') {
+            if (!decodeQuoted(line, p, value)) {
+                printWarning("%s:%d: error parsing value.\n", fileName, lineNumber);
+                continue;
+            }
+        } else {
+            value = decodeBare(line, p);
+        }
+        current->replace(key.c_str(), value.c_str(), persist);
+    }
+    return true;
+}
+
+bool VrSettings::storeFile(const char* fileName) const
+{
+    if (!fileName)
+        fatalError("VrSettings::storeFile: bad file name argument.\n");
+    SettingsHold hold;
+    std::string text;
+    for (int32_t s = firstSlot(); s < slotCount(); s = nextSlot(s)) {
+        const VrStringDict* entries = slotValue(s);
+        bool written = false;
+        for (int32_t e = entries->firstSlot(); e < entries->slotCount(); e = entries->nextSlot(e)) {
+            if (!entries->slotPersist(e))
+                continue;
+            if (!written) {
+                text += '[';
+                appendSectionName(text, slotKey(s));
+                text += "]\n";
+                written = true;
+            }
+            appendKey(text, entries->slotKey(e));
+            text += '=';
+            appendValue(text, entries->slotValue(e));
+            text += '\n';
+        }
+        if (written)
+            text += '\n';
+    }
+    return replaceFile(fileName, text);
+}
