@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -22,6 +24,18 @@ void expectWellFormed(const VrString& s)
 {
     EXPECT_EQ(lengthWord(s), s.length());
     EXPECT_EQ(s.text()[s.length()], '\0');
+}
+
+// The allocator's own view of the block. Under AddressSanitizer it reports the
+// requested size exactly; glibc may round up.
+void expectBlockSize(const VrString& s, int bytes)
+{
+    size_t usable = malloc_usable_size(const_cast<char*>(s.text() - 4));
+#ifdef __SANITIZE_ADDRESS__
+    EXPECT_EQ(usable, static_cast<size_t>(bytes)) << "length " << s.length();
+#else
+    EXPECT_GE(usable, static_cast<size_t>(bytes)) << "length " << s.length();
+#endif
 }
 
 } // namespace
@@ -63,10 +77,17 @@ TEST(VrStringStorage, BlockSizeFollowsTheCapacityRuleExactly)
         VrString grown;
         grown.setLength(c.length);
         EXPECT_EQ(grown.capacityBytes(), c.bytes) << "grown to " << c.length;
+        expectBlockSize(grown, c.bytes);
         VrString shrunk;
         shrunk.setLength(200).setLength(c.length);
         EXPECT_EQ(shrunk.capacityBytes(), c.bytes) << "shrunk to " << c.length;
+        expectBlockSize(shrunk, c.bytes);
         expectWellFormed(shrunk);
+    }
+    VrString appended;
+    for (int n = 1; n <= 70; ++n) {
+        appended.append('x');
+        expectBlockSize(appended, 4 + ((n + 16) & ~15));
     }
 }
 
@@ -183,8 +204,8 @@ TEST(VrStringStorage, AFailedGrowthThrowsFromTheStringSourceAndKeepsTheContent)
         std::function<void()> edit;
     } edits[] = {
         {"append", [&] { s.append(" and more"); }},
-        {"prepend", [&] { s.prepend('>'); }},
-        {"replace", [&] { s.replace(1, 1, "wider", 5); }},
+        {"prepend", [&] { s.prepend("0123456789"); }},
+        {"replace", [&] { s.replace(1, 1, "a much wider text", 17); }},
         {"setLength", [&] { s.setLength(100); }},
         {"assign", [&] { s.assign("a longer text than before"); }},
         {"format", [&] { s.format("%d", 12345678); }},
@@ -206,7 +227,7 @@ TEST(VrStringStorage, AFailedMarkerTableLeavesTheStringReadyForAnotherTry)
     MemoryFailure failure = memoryFailureOf([&] { s.arg("x"); });
     EXPECT_TRUE(failure.thrown);
     EXPECT_STREQ(s.text(), "value %1");
-    failure = memoryFailureOf([&] { s.arg("longer"); }, 1);
+    failure = memoryFailureOf([&] { s.arg("a much longer replacement"); }, 1);
     EXPECT_TRUE(failure.thrown);
     EXPECT_STREQ(s.text(), "value %1");
     s.arg("x");
