@@ -2,8 +2,10 @@
 // lock of its own, with the byte-level operations built on readBlock/writeBlock.
 #pragma once
 
+#include "MutexHold.h"
+#include "QMutex.h"
+
 #include <cstdint>
-#include <mutex>
 
 class VrString;
 
@@ -65,9 +67,9 @@ public:
     int64_t bytesLeft() const;
 
 protected:
-    // The lock guarding the device's state; recursive, because the base
-    // operations call the virtual ones.
-    std::unique_lock<std::recursive_mutex> hold() const { return std::unique_lock(mutex); }
+    // The lock guarding the device's state; QMutex is recursive, as it must
+    // be, because the base operations call the virtual ones.
+    MutexHold hold() const { return MutexHold(mutex); }
     void setFlags(uint32_t flags) { modeBits = flags; }
     uint32_t flags() const { return modeBits; }
     void setPosition(int64_t position) { currentPos = position; }
@@ -84,5 +86,5 @@ protected:
 private:
     uint32_t modeBits = 0;
     int64_t currentPos = 0;
-    mutable std::recursive_mutex mutex;
+    mutable QMutex mutex;
 };

@@ -64,12 +64,10 @@ int64_t QIODevice::bytesLeft() const
 
 // Without access-control lists, the default for the current user is what the
 // umask leaves of read and write for everybody. Reading the umask means
-// setting it, so that is done once, under a lock of its own.
+// setting it, so that is done once, under the guard of the static's start-up.
 uint32_t QIODevice::permissions() const
 {
     static const uint32_t defaultPermissions = [] {
-        static std::mutex umaskLock;
-        std::lock_guard<std::mutex> guard(umaskLock);
         mode_t mask = umask(022);
         umask(mask);
         return uint32_t(0666 & ~mask);

@@ -5,6 +5,7 @@
 #include "VrException.h"
 #include "VrIOException.h"
 #include "VrNotFoundException.h"
+#include "QThread.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +36,15 @@ void waitFor(int descriptor, short events)
     while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
     }
 }
+
+// A thread is never ended in the middle of a call into the system.
+class TerminationHold {
+public:
+    TerminationHold() { QThread::disableTermination(); }
+    ~TerminationHold() { QThread::enableTermination(); }
+    TerminationHold(const TerminationHold&) = delete;
+    TerminationHold& operator=(const TerminationHold&) = delete;
+};
 
 } // namespace
 
@@ -93,6 +103,7 @@ bool VrFile::isSequential() const
 bool VrFile::open(uint32_t mode)
 {
     auto guard = hold();
+    TerminationHold noTermination;
     if (checkReopen(__FILE__, __LINE__, mode))
         return true;
     if ((mode & ModeReadWrite) == 0)
@@ -179,6 +190,7 @@ int VrFile::openDescriptor(int flags)
 void VrFile::close()
 {
     auto guard = hold();
+    TerminationHold noTermination;
     if (!isOpen())
         return;
     int fd = descriptor;
@@ -204,6 +216,7 @@ void VrFile::flush()
 void VrFile::sync()
 {
     auto guard = hold();
+    TerminationHold noTermination;
     if (!isOpen())
         return;
     // Pipes, terminals and character devices cannot be synchronised.
@@ -214,6 +227,7 @@ void VrFile::sync()
 int64_t VrFile::size() const
 {
     auto guard = hold();
+    TerminationHold noTermination;
     struct stat info {};
     if (isOpen()) {
         if (sequential || fstat(descriptor, &info) != 0)
@@ -227,6 +241,7 @@ int64_t VrFile::size() const
 void VrFile::truncate(int64_t size)
 {
     auto guard = hold();
+    TerminationHold noTermination;
     requireWritable(__FILE__, __LINE__);
     checkPosition(__FILE__, __LINE__, size);
     while (ftruncate(descriptor, size) != 0)
@@ -238,6 +253,7 @@ void VrFile::at(int64_t position)
 {
     checkPosition(__FILE__, __LINE__, position);
     auto guard = hold();
+    TerminationHold noTermination;
     if (isOpen()) {
         if (sequential) {
             if (position != this->position())
@@ -256,6 +272,7 @@ void VrFile::at(int64_t position)
 bool VrFile::atEnd() const
 {
     auto guard = hold();
+    TerminationHold noTermination;
     if (isOpen() && sequential)
         return endSeen && readAheadStart >= readAhead.size();
     return QIODevice::atEnd();
@@ -264,6 +281,7 @@ bool VrFile::atEnd() const
 uint32_t VrFile::permissions() const
 {
     auto guard = hold();
+    TerminationHold noTermination;
     struct stat info {};
     int result = isOpen() ? fstat(descriptor, &info) : stat(fileName.text(), &info);
     if (result != 0)
@@ -274,6 +292,7 @@ uint32_t VrFile::permissions() const
 void VrFile::setPermissions(uint32_t permissions)
 {
     auto guard = hold();
+    TerminationHold noTermination;
     int result = isOpen() ? fchmod(descriptor, permissions & 07777) : chmod(fileName.text(), permissions & 07777);
     if (result != 0)
         throwSystemError(__FILE__, __LINE__, errno);
@@ -282,6 +301,7 @@ void VrFile::setPermissions(uint32_t permissions)
 int64_t VrFile::readBlock(void* data, int64_t maximum)
 {
     auto guard = hold();
+    TerminationHold noTermination;
     requireReadable(__FILE__, __LINE__);
     if (maximum <= 0)
         return 0;
@@ -378,6 +398,7 @@ void VrFile::dropReadAhead()
 int64_t VrFile::writeBlock(const void* data, int64_t count)
 {
     auto guard = hold();
+    TerminationHold noTermination;
     requireWritable(__FILE__, __LINE__);
     if (count <= 0)
         return 0;
@@ -411,6 +432,7 @@ int64_t VrFile::readBlockAt(void* data, int64_t maximum, int64_t position)
 {
     checkPosition(__FILE__, __LINE__, position);
     auto guard = hold();
+    TerminationHold noTermination;
     requireReadable(__FILE__, __LINE__);
     char* target = static_cast<char*>(data);
     int64_t total = 0;
@@ -433,6 +455,7 @@ int64_t VrFile::writeBlockAt(const void* data, int64_t count, int64_t position)
 {
     checkPosition(__FILE__, __LINE__, position);
     auto guard = hold();
+    TerminationHold noTermination;
     requireWritable(__FILE__, __LINE__);
     const char* source = static_cast<const char*>(data);
     int64_t total = 0;

@@ -248,6 +248,14 @@ TEST_F(GZipTest, AFullDiskIsReportedAtClose)
     ASSERT_TRUE(error.thrown);
     EXPECT_NE(error.message.find("No space left on device"), std::string::npos) << error.message;
     EXPECT_FALSE(full.isOpen());
+
+    // Left to the destructor, the failure still comes out.
+    error = errorOf([&] {
+        QGZipDevice forgotten(&full);
+        forgotten.open(QIODevice::ModeWrite);
+        forgotten.writeBlock("more data", 9);
+    });
+    EXPECT_TRUE(error.thrown);
 }
 
 TEST_F(GZipTest, AStoredLengthBeyondTheDataIsRefused)

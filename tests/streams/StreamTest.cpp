@@ -2,6 +2,7 @@
 // premature ends, corrupt lengths and counts, positions, and objects by class
 // name with references.
 #include "QBuffer.h"
+#include "VrFile.h"
 #include "VrFileStream.h"
 #include "VrMemoryStream.h"
 #include "VrNotFoundException.h"
@@ -11,6 +12,7 @@
 #include "StreamTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -199,6 +201,27 @@ TEST_F(StreamTest, StoredLengthsAndCountsBeyondTheDataAreRefused)
             EXPECT_EQ(ioErrorOf([&] { c.load(stream); }), c.message);
         }
     }
+}
+
+// A pipe has no size to check against: strings arrive in steps and counts
+// have a ceiling, so a huge stored length takes no more memory than the data.
+TEST_F(StreamTest, PipesReadStringsInStepsAndBoundCounts)
+{
+    FILE* pipe = popen("printf '\\003\\000\\000\\000abc\\000\\000\\000\\020\\360\\377\\377\\177xyz'", "r");
+    ASSERT_NE(pipe, nullptr);
+    VrFile input(("/proc/self/fd/" + std::to_string(fileno(pipe))).c_str());
+    input.open(QIODevice::ModeRead);
+    ASSERT_TRUE(input.isSequential());
+    VrStream stream(&input);
+    VrString text;
+    stream >> text;
+    EXPECT_EQ(text, "abc");
+    EXPECT_EQ(ioErrorOf([&] { stream.loadCount(4); }), "Stored count 268435456 is beyond the 16777216 items a stream may hold");
+    EXPECT_EQ(ioErrorOf([&] { stream >> text; }), "Premature EOF encountered");
+    EXPECT_EQ(text, "abc");
+    EXPECT_TRUE(input.atEnd());
+    input.close();
+    pclose(pipe);
 }
 
 TEST_F(StreamTest, PositionCountsFromTheStartTheCurrentPlaceOrBackFromTheEnd)
