@@ -1,6 +1,6 @@
 // Fatal signal handler: writes the unhandled-exception notice and a backtrace
-// with async-signal-safe calls only, then re-raises the signal with its
-// default action so that the process ends the way it would have without us.
+// with async-signal-safe calls only, then hands the signal on to the action
+// that was there before, so that the process ends as it would without us.
 #include "VrCrashHandler.h"
 
 #include <atomic>
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <execinfo.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -226,20 +227,30 @@ long currentThreadId()
     return long(syscall(SYS_gettid));
 }
 
-[[noreturn]] void dieOf(int signal)
+// Hands the signal on to what was there before us: the default action ends
+// the process with the signal; a handler of another tool (a sanitizer, say)
+// gets to report too. A fault returns from our handler, re-executes and
+// reaches that handler; a signal sent by a process is raised again.
+void passOn(int signal, const siginfo_t* info)
 {
-    struct sigaction defaultAction = {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(signal, &defaultAction, nullptr);
+    struct sigaction next = {};
+    next.sa_handler = SIG_DFL;
+    sigemptyset(&next.sa_mask);
+    for (int i = 0; i < fatalSignalCount; ++i) {
+        if (fatalSignals[i] == signal && previousActions[i].sa_handler != SIG_IGN)
+            next = previousActions[i];
+    }
+    sigaction(signal, &next, nullptr);
+    bool toDefault = !(next.sa_flags & SA_SIGINFO) && next.sa_handler == SIG_DFL;
+    if (!toDefault && info->si_code > 0)
+        return;
     sigset_t unblock;
     sigemptyset(&unblock);
     sigaddset(&unblock, signal);
     pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signal);
-    // The default action of these signals ends the process; should it ever
-    // come back, the process still must not go on.
-    _exit(128 + signal);
+    if (toDefault)
+        _exit(128 + signal); // the default action ends the process; never go on
 }
 
 void onFatalSignal(int signal, siginfo_t* info, void* rawContext)
@@ -254,7 +265,8 @@ void onFatalSignal(int signal, siginfo_t* info, void* rawContext)
             while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
             }
         }
-        dieOf(signal);
+        passOn(signal, info);
+        return;
     }
     auto* context = static_cast<ucontext_t*>(rawContext);
     MachineException e = classify(signal, info, context);
@@ -262,7 +274,7 @@ void onFatalSignal(int signal, siginfo_t* info, void* rawContext)
     writeBacktrace(e.instructionAddress);
     if (VrCrashHandler::CrashCallback callback = crashCallback.load())
         callback();
-    dieOf(signal);
+    passOn(signal, info);
 }
 
 } // namespace

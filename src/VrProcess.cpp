@@ -7,6 +7,7 @@
 #include "VrCrashHandler.h"
 #include "MutexHold.h"
 #include "QMutex.h"
+#include "QThread.h"
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrFile.h"
@@ -134,6 +135,21 @@ void runExitCallbacksAfterCrash()
         return;
     runExitCallbacksLocked(callbacks, true);
     callbacks.mutex.unlock();
+}
+
+// --- alternate signal stacks for library threads -----------------------------
+
+void releaseAlternateStack(void*)
+{
+    VrCrashHandler::releaseThread();
+}
+
+// Runs in each new thread before its body, so that a stack overflow there is
+// reported too.
+void prepareAlternateStack(QThread* thread, void*)
+{
+    VrCrashHandler::prepareThread();
+    thread->addCleanupCall(releaseAlternateStack, nullptr, true);
 }
 
 // --- handedness source ------------------------------------------------------
@@ -387,17 +403,18 @@ void writeToStandardOutput(const char* data, int64_t length)
 
 VrProcess::VrProcess(int argc, char** argv)
 {
+    if (current)
+        fatalError("VrProcess: a second process object was constructed; there is only one.\n");
     try {
         TryLevel level(__FILE__, __LINE__);
 
         VrCrashHandler::install(runExitCallbacksAfterCrash);
+        QThread::addCreationUpcall(prepareAlternateStack, nullptr, true);
         VrSignalWatcher::install();
         checkMemoryLocking();
         static std::once_flag atexitRegistered;
         std::call_once(atexitRegistered, [] { std::atexit(runExitCallbacksAtExit); });
 
-        if (current)
-            fatalError("VrProcess: a second process object was constructed; there is only one.\n");
         d = VR_ALLOC_GUARDED(new VrProcessPrivate);
         d->primaryThreadId = currentThreadId();
         current = this;
@@ -484,6 +501,7 @@ void VrProcess::teardown()
         return;
     VrException_TIB::setFrameworkEnabled(false);
     VrSignalWatcher::uninstall();
+    QThread::removeCreationUpcall(prepareAlternateStack, nullptr);
     VrProcess_StaticInitBase::deinitialiseAll();
     delete d;
     d = nullptr;
@@ -497,8 +515,8 @@ void VrProcess::exit(int code)
     if (process && process->d && process->d->primaryThreadId != currentThreadId()) {
         // Tearing down the initialisers under the feet of the primary thread
         // would pull its thread object and services away while it runs.
-        std::fflush(nullptr);
         runExitCallbacksAtExit();
+        std::fflush(nullptr);
         _exit(code);
     }
     if (process)

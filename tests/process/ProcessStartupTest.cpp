@@ -231,6 +231,17 @@ TEST(ProcessConsoleEvents, WithoutAQuitHookTheSignalEndsTheProgram)
     EXPECT_EQ(child->termSignal(), SIGTERM) << child->describe();
 }
 
+TEST(ProcessConsoleEvents, ASecondEventEndsAProgramWhoseQuitIsStuck)
+{
+    auto child = startHelper({}, "stuck-quit");
+    ASSERT_TRUE(child->waitForOutput("ready\n")) << child->describe();
+    child->sendSignal(SIGINT);
+    ASSERT_TRUE(child->waitForOutput("quit requested\n")) << child->describe();
+    child->sendSignal(SIGINT);
+    child->finish();
+    EXPECT_EQ(child->termSignal(), SIGINT) << child->describe();
+}
+
 TEST(ProcessCrash, NullDereferencePrintsTheNoticeWithABacktraceAndDiesOfTheSignal)
 {
     // AddressSanitizer installs its own SEGV handler; the child runs without
@@ -249,6 +260,24 @@ TEST(ProcessCrash, NullDereferencePrintsTheNoticeWithABacktraceAndDiesOfTheSigna
     std::string firstFrame = err.substr(trace + 17, err.find('\n', trace + 17) - trace - 17);
     EXPECT_NE(firstFrame.find("helperDereferenceNull"), std::string::npos) << err;
     EXPECT_NE(err.find("exit callback fatal=1\n"), std::string::npos) << err;
+}
+
+TEST(ProcessCrash, StackOverflowInALibraryThreadIsReportedFromItsAlternateStack)
+{
+    std::string asan = "handle_segv=0:detect_leaks=0";
+    auto child = runHelper({}, "overflow-in-thread", {{"ASAN_OPTIONS", asan.c_str()}});
+    EXPECT_EQ(child->termSignal(), SIGSEGV) << child->describe();
+    EXPECT_NE(child->err().find("\nUnhandled Exception 0xc00000fd (Stack overflow)\n    at address 0x"),
+              std::string::npos)
+        << child->describe();
+}
+
+TEST(ProcessExit, ExitFromAnotherThreadEndsWithTheCodeWithoutTearingTheInitialisersDown)
+{
+    auto child = runHelper({}, "exit-from-thread");
+    ASSERT_EQ(child->exitCode(), 5) << child->describe();
+    EXPECT_EQ(child->out(), "callback fatal=0\n");
+    EXPECT_EQ(child->err().find("deinit"), std::string::npos) << child->describe();
 }
 
 TEST(ProcessExit, ExitCallbacksRunOnceInOrderAndAFailingOneDoesNotStopTheRest)

@@ -100,6 +100,50 @@ int waitForQuit()
     return 0;
 }
 
+// Recurses until the stack runs out, on a library thread.
+class OverflowingThread : public QThread
+{
+public:
+    OverflowingThread()
+        : QThread("Overflowing thread")
+    {
+    }
+    ~OverflowingThread() noexcept(false) override { wait(); }
+
+protected:
+    void run() override { recurse(1); }
+    int32_t cleanup() override { return 0; }
+
+private:
+    __attribute__((noinline)) static int recurse(int depth)
+    {
+        volatile char frame[1024];
+        frame[0] = char(depth);
+        if (depth == stopDepth)
+            return frame[0];
+        return recurse(depth + 1) + frame[0];
+    }
+
+    // Never reached; read at run time so that the recursion is not infinite
+    // as far as the compiler can tell.
+    static inline volatile int stopDepth = -1;
+};
+
+// Ends the process from a thread other than the primary one.
+class ExitingThread : public QThread
+{
+public:
+    ExitingThread()
+        : QThread("Exiting thread")
+    {
+    }
+    ~ExitingThread() noexcept(false) override { wait(); }
+
+protected:
+    void run() override { VrProcess::exit(5); }
+    int32_t cleanup() override { return 0; }
+};
+
 } // namespace
 
 // Exported (the helper links with its symbols visible) so that the crash
@@ -134,6 +178,31 @@ int main(int argc, char** argv)
             [[maybe_unused]] ssize_t written = write(STDERR_FILENO, text, std::strlen(text));
         });
         helperDereferenceNull();
+        return 3;
+    }
+    if (std::strcmp(action, "overflow-in-thread") == 0) {
+        OverflowingThread thread;
+        thread.start(true);
+        thread.wait();
+        return 3;
+    }
+    if (std::strcmp(action, "exit-from-thread") == 0) {
+        VrProcess::addExitCallback([](bool fatal) { std::printf("callback fatal=%d\n", fatal); });
+        ExitingThread thread;
+        thread.start(true);
+        thread.wait();
+        return 3;
+    }
+    if (std::strcmp(action, "stuck-quit") == 0) {
+        // A hook that never gets the program to quit.
+        VrSignalWatcher::setQuitHook([](int) {
+            std::printf("quit requested\n");
+            std::fflush(stdout);
+        });
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (int i = 0; i < 200; ++i)
+            QThread::sleep(100);
         return 3;
     }
     if (std::strcmp(action, "exit-callbacks") == 0) {
