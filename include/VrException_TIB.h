@@ -33,8 +33,9 @@ public:
     static void setFrameworkEnabled(bool on);
     static bool frameworkEnabled();
 
-    // The thread layer declares that the calling thread has a thread object, so
-    // that it may get a block.
+    // A thread without a thread object (a test's or a fuzzer's) declares that
+    // it may get a block all the same; a library thread's block lives in its
+    // QThread object.
     static void attachThread();
     // The thread's clean-up at its end: deletes the block; the thread has none
     // from then on.

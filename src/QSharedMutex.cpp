@@ -9,6 +9,8 @@
 #include "VrOutput.h"
 #include "int_QMutexImpl.h"
 
+#include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 struct QSharedMutex::Private {
@@ -16,7 +18,8 @@ struct QSharedMutex::Private {
     QWaitCondition readersMayProceed;
     QWaitCondition writersMayProceed;
     QWaitCondition readersDrained;
-    // Read locks per thread. A map in the mutex instead of a thread-local
+    // Read locks per thread; an upgrading thread's stay listed here while
+    // they are left out of the total. A map in the mutex instead of a thread-local
     // slot per mutex: slots are a scarce, process-wide resource.
     std::unordered_map<uint64_t, int> readsOf;
     int totalReads = 0;
@@ -24,8 +27,10 @@ struct QSharedMutex::Private {
     int writeRecursion = 0;
     // Threads waiting for or holding the write lock.
     int writers = 0;
-    // Read locks put aside by threads waiting to upgrade.
-    int setAsideReads = 0;
+    // Writers are served in the order they asked, so an upgrade does not
+    // overtake a writer that was already waiting for the readers to leave.
+    std::deque<uint64_t> writerQueue;
+    uint64_t nextTicket = 0;
     // Counts grants of the write lock, so an upgrade learns whether another
     // writer went first.
     uint32_t writeGrants = 0;
@@ -66,39 +71,46 @@ bool QSharedMutex::lock(bool write)
     const int mine = d->readsOfCaller(self);
     const bool ownedAtRequest = d->writeOwner != 0;
     const uint32_t grantsAtRequest = d->writeGrants;
+    const uint64_t ticket = d->nextTicket++;
+    VR_ALLOC_GUARDED(d->writerQueue.push_back(ticket));
     ++d->writers;
     d->totalReads -= mine;
-    d->setAsideReads += mine;
+    if (mine > 0 && d->totalReads == 0)
+        d->readersDrained.wakeAll();
     // A wait that ends the thread unwinds through here with the guard held
     // again: take the request back so that others are not left waiting.
     struct Withdraw {
         Private& state;
+        uint64_t ticket;
         int mine;
         bool granted = false;
         ~Withdraw()
         {
             if (granted)
                 return;
+            std::erase(state.writerQueue, ticket);
             --state.writers;
             state.totalReads += mine;
-            state.setAsideReads -= mine;
+            state.writersMayProceed.wakeAll();
             if (state.writers == 0)
                 state.readersMayProceed.wakeAll();
         }
-    } withdraw{*d, mine};
-    while (d->writeOwner != 0 || d->totalReads > 0) {
-        if (d->writeOwner != 0)
+    } withdraw{*d, ticket, mine};
+    for (;;) {
+        if (d->writerQueue.front() != ticket || d->writeOwner != 0)
             d->writersMayProceed.wait(d->guard);
-        else
+        else if (d->totalReads > 0)
             d->readersDrained.wait(d->guard);
+        else
+            break;
     }
     withdraw.granted = true;
+    d->writerQueue.pop_front();
     const bool preempted = mine > 0 && (ownedAtRequest || d->writeGrants != grantsAtRequest);
     d->writeOwner = self;
     d->writeRecursion = 1;
     ++d->writeGrants;
     d->totalReads += mine;
-    d->setAsideReads -= mine;
     return preempted;
 }
 

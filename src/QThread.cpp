@@ -142,11 +142,11 @@ public:
             call.function(call.context);
     }
 
-    void applyPriority()
+    // Nice values belong to each thread on Linux, addressed by its id.
+    bool applyPriority()
     {
         const uint64_t id = threadId.load();
-        if (id != 0 && setpriority(PRIO_PROCESS, static_cast<id_t>(id), niceValueOf(priority.load())) != 0)
-            throwOSError(__FILE__, __LINE__, errno, 0, "");
+        return id == 0 || setpriority(PRIO_PROCESS, static_cast<id_t>(id), niceValueOf(priority.load())) == 0;
     }
 };
 
@@ -215,6 +215,7 @@ void QThread::start(bool waitTillStarted)
         keep->terminationRequested.store(false);
         keep->cleanupRan = false;
         keep->result.store(0);
+        exceptionBlock = nullptr;
         // Running from here on, so that wait() and the destructor see a
         // thread that has not yet got as far as its first instruction.
         runningFlag.store(true);
@@ -276,11 +277,10 @@ void QThread::runGuarded()
 {
     currentThread = this;
     d->threadId.store(callerThreadId());
-    VrException_TIB::attachThread();
     char systemName[SystemNameLimit + 1] = {};
     std::strncpy(systemName, threadName ? threadName : "", SystemNameLimit);
     pthread_setname_np(pthread_self(), systemName);
-    if (d->priority.load() != PriorityNormal && setpriority(PRIO_PROCESS, 0, niceValueOf(d->priority.load())) != 0)
+    if (d->priority.load() != PriorityNormal && !d->applyPriority())
         printWarning("WARNING: QThread: cannot set the priority of thread '%s': %s\n", threadName, strerror(errno));
 
     enterTryLevel(__FILE__, __LINE__);
@@ -433,8 +433,8 @@ QThread::Priority QThread::priority() const
 void QThread::setPriority(Priority priority)
 {
     d->priority.store(priority);
-    if (!d->isPrimary && runningFlag.load() && !finishedFlag.load())
-        d->applyPriority();
+    if (runningFlag.load() && !finishedFlag.load() && !d->applyPriority())
+        throwOSError(__FILE__, __LINE__, errno, 0, threadName);
 }
 
 void QThread::requestTermination()
@@ -557,7 +557,6 @@ void QThread::becomePrimaryThread()
     currentThread = this;
     runningFlag.store(true);
     primary.store(this);
-    VrException_TIB::attachThread();
 }
 
 void QThread::leavePrimaryThread()
@@ -567,6 +566,7 @@ void QThread::leavePrimaryThread()
         MutexHold hold(d->mutex);
         d->cleanupRan = true;
     }
+    VrException_TIB::detachThread();
     d->threadId.store(0);
     finishedFlag.store(true);
     runningFlag.store(false);

@@ -1,6 +1,7 @@
 // The per-thread exception information block and the slot that holds it.
 #include "VrException_TIB.h"
 
+#include "QThread.h"
 #include "VrMemoryException.h"
 
 #include <atomic>
@@ -13,8 +14,10 @@ std::atomic<bool> enabled{false};
 
 VrException_TIB* const destroyedMarker = reinterpret_cast<VrException_TIB*>(intptr_t{-1});
 
+// A library thread keeps its block in its QThread object. A thread without
+// one that declared itself with attachThread keeps it here; a thread that
+// ends without its clean-up still frees that one here.
 // Null before the block is created, the marker after the thread's clean-up.
-// A thread that ends without that clean-up still frees its block here.
 struct ThreadSlot {
     VrException_TIB* block = nullptr;
     bool attached = false;
@@ -29,25 +32,42 @@ struct ThreadSlot {
 
 thread_local ThreadSlot slot;
 
+VrException_TIB* storedBlock(QThread* thread)
+{
+    return thread ? thread->exceptionInfo() : slot.block;
+}
+
+void storeBlock(QThread* thread, VrException_TIB* block)
+{
+    if (thread)
+        thread->setExceptionInfo(block);
+    else
+        slot.block = block;
+}
+
 } // namespace
 
 VrException_TIB* VrException_TIB::current()
 {
-    if (!enabled.load(std::memory_order_acquire) || slot.block == destroyedMarker)
+    QThread* thread = QThread::current();
+    VrException_TIB* block = storedBlock(thread);
+    if (!enabled.load(std::memory_order_acquire) || block == destroyedMarker)
         return nullptr;
-    if (!slot.block && slot.attached) {
+    if (!block && (thread || slot.attached)) {
         try {
-            slot.block = new VrException_TIB;
+            block = new VrException_TIB;
         } catch (const std::bad_alloc&) {
             throw VrMemoryException(__FILE__, __LINE__);
         }
+        storeBlock(thread, block);
     }
-    return slot.block;
+    return block;
 }
 
 VrException_TIB* VrException_TIB::existing()
 {
-    return slot.block == destroyedMarker ? nullptr : slot.block;
+    VrException_TIB* block = storedBlock(QThread::current());
+    return block == destroyedMarker ? nullptr : block;
 }
 
 void VrException_TIB::setFrameworkEnabled(bool on)
@@ -67,9 +87,11 @@ void VrException_TIB::attachThread()
 
 void VrException_TIB::detachThread()
 {
-    if (slot.block != destroyedMarker)
-        delete slot.block;
-    slot.block = destroyedMarker;
+    QThread* thread = QThread::current();
+    VrException_TIB* block = storedBlock(thread);
+    if (block != destroyedMarker)
+        delete block;
+    storeBlock(thread, destroyedMarker);
 }
 
 VrException_TIB::LevelEntry* VrException_TIB::level(int index)
