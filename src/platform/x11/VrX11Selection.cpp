@@ -6,49 +6,13 @@
 #include "platform/VrPlatformError.h"
 #include "platform/x11/VrX11Display.h"
 #include "platform/x11/VrX11ErrorTrap.h"
+#include "platform/x11/VrX11Text.h"
 
 #include <X11/Xatom.h>
 
 #include <poll.h>
 
 namespace {
-
-std::string latin1ToUtf8(const std::string& latin1)
-{
-    std::string utf8;
-    utf8.reserve(latin1.size());
-    for (unsigned char c : latin1) {
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
-
-// Characters beyond Latin-1 become '?', as STRING cannot carry them.
-std::string utf8ToLatin1(const std::string& utf8)
-{
-    std::string latin1;
-    latin1.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = uint8_t(utf8[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= utf8.size()) {
-            latin1 += '?';
-            ++i;
-            continue;
-        }
-        uint32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k)
-            code = (code << 6) | (uint8_t(utf8[i + size_t(k)]) & 0x3F);
-        latin1 += code <= 0xFF ? char(code) : '?';
-        i += size_t(extra) + 1;
-    }
-    return latin1;
-}
 
 struct NotifyWanted {
     Window requestor;
@@ -244,7 +208,9 @@ bool VrX11Selection::answer(const XSelectionRequestEvent& request, Atom property
         return false;
     Atom type8 = request.target;
     if (request.target == XA_STRING) {
-        data = utf8ToLatin1(data);
+        std::string latin1;
+        vrUtf8ToLatin1(data, latin1);
+        data.swap(latin1);
     } else if (request.target == atoms.TEXT) {
         type8 = atoms.UTF8_STRING;
     }
@@ -407,7 +373,7 @@ bool VrX11Selection::read(VrSelectionKind kind, VrNativeHandle, VrDataType type,
     int left = int(deadline - VrPlatform::monotonicMs());
     if (left <= 0 || !convert(selection, XA_STRING, data, actualType, left))
         return false;
-    data = latin1ToUtf8(data);
+    data = vrLatin1ToUtf8(data);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/VrPlatformError.h"
 #include "platform/x11/VrX11ErrorTrap.h"
 #include "platform/x11/VrX11Platform.h"
+#include "platform/x11/VrX11Text.h"
 
 #include <X11/Xatom.h>
 
@@ -239,16 +240,14 @@ void VrX11Window::setTitle(const char* utf8)
     for (Atom name : {atoms._NET_WM_NAME, atoms._NET_WM_ICON_NAME})
         XChangeProperty(display, xWindow(), name, atoms.UTF8_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
-    // Older window managers read WM_NAME: STRING when the title is Latin-1, else compound text.
-    XTextProperty property{};
-    char* list[] = {title.data()};
-    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) >= Success) {
-        XSetWMName(display, xWindow(), &property);
-        XSetWMIconName(display, xWindow(), &property);
-        XFree(property.value);
-    } else {
-        XStoreName(display, xWindow(), title.c_str());
-    }
+    // Older window managers read WM_NAME: STRING (Latin-1) when the title fits, else UTF-8.
+    std::string latin1;
+    bool fits = vrUtf8ToLatin1(title, latin1);
+    Atom encoding = fits ? XA_STRING : atoms.UTF8_STRING;
+    const std::string& bytes = fits ? latin1 : title;
+    for (Atom name : {Atom(XA_WM_NAME), Atom(XA_WM_ICON_NAME)})
+        XChangeProperty(display, xWindow(), name, encoding, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
 }
 
 void VrX11Window::setSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight)
