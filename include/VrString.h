@@ -27,7 +27,8 @@ public:
     bool isEmpty() const { return length() == 0; }
     char operator[](int pos) const { return textPtr[pos]; }
     // Writable characters for callers that fill a string after setLength(). The
-    // marker table is dropped, since such writes cannot be tracked.
+    // marker table is dropped, since such writes cannot be tracked. An empty
+    // string points into the shared empty block, which must not be written.
     char* data();
 
     // Every assignment discards the marker table; assigning a string to itself does nothing.
@@ -128,7 +129,6 @@ private:
     void resizeBlock(long long n);
     void assignChars(const char* chars, int count);
     void replaceChars(int pos, int m, const char* chars, int n);
-    void insertChars(int pos, const char* chars, int n);
     void discardMarkers();
     void buildMarkers();
     void adjustMarkers(int pos, int removed, int inserted);

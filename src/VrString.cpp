@@ -1263,11 +1263,14 @@ bool ScanEngine::integer(const Spec& spec)
     }
     if (base == 0)
         base = 10;
-    const unsigned long long limit = 1ULL << 62;
+    // Saturates at the 64-bit maximum, from which every narrower limit follows.
     unsigned long long value = 0;
     while (c != -1 && digitValue(c) < base) {
-        if (value < limit)
-            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digitValue(c));
+        auto digit = static_cast<unsigned long long>(digitValue(c));
+        if (value > (ULLONG_MAX - digit) / static_cast<unsigned>(base))
+            value = ULLONG_MAX;
+        else
+            value = value * static_cast<unsigned>(base) + digit;
         consumed = true;
         c = in.next();
     }
@@ -1278,11 +1281,14 @@ bool ScanEngine::integer(const Spec& spec)
     }
     bool isSigned = spec.conversion == 'd' || spec.conversion == 'i' || spec.conversion == 'o';
     if (isSigned) {
+        // 32-bit limits, or those of long with "l".
+        long long lowest = spec.wide ? LONG_MIN : INT_MIN;
+        long long highest = spec.wide ? LONG_MAX : INT_MAX;
         long long result;
         if (negative)
-            result = value > 2147483648ULL ? INT_MIN : -static_cast<long long>(value);
+            result = value >= 0ULL - static_cast<unsigned long long>(lowest) ? lowest : -static_cast<long long>(value);
         else
-            result = value > static_cast<unsigned long long>(INT_MAX) ? INT_MAX : static_cast<long long>(value);
+            result = value > static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(value);
         if (spec.suppress)
             return true;
         if (spec.half)

@@ -36,7 +36,12 @@ TEST(VrStringScan, SizeModifiersAndPointers)
     void* p = nullptr;
     EXPECT_EQ(VrString("123 -5000000000 0x7fff0010").scan("%hd %ld %p", &h, &l, &p), 3);
     EXPECT_EQ(h, 123);
-    EXPECT_EQ(l, static_cast<long>(INT_MIN));
+    EXPECT_EQ(l, -5000000000L);
+    EXPECT_EQ(VrString("-99999999999999999999").scan("%ld", &l), 1);
+    EXPECT_EQ(l, LONG_MIN);
+    unsigned long ul = 0;
+    EXPECT_EQ(VrString("18446744073709551615").scan("%lu", &ul), 1);
+    EXPECT_EQ(ul, ULONG_MAX);
     EXPECT_EQ(p, reinterpret_cast<void*>(0x7fff0010));
 }
 
