@@ -69,7 +69,7 @@ public:                                                                         
     int32_t handle(VrObject* sender, VrSelector selector, void* data) override;                    \
                                                                                                    \
 private:                                                                                           \
-    static const VrMessageMapEntry<Class> messageMap[];                                            \
+    [[maybe_unused]] static const VrMessageMapEntry<Class> messageMap[];                           \
     template <typename Self>                                                                       \
     static constexpr VrClassRecord::Factory factoryOf()                                            \
     {                                                                                              \

@@ -1,8 +1,14 @@
 // Message dispatch: first match in a class's map, then its base's, down to handleDefault.
+#include "VrException.h"
+#include "VrIOException.h"
 #include "VrLockable.h"
+#include "VrMemoryException.h"
+#include "VrNotFoundException.h"
 #include "VrObject.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -91,6 +97,34 @@ VR_MESSAGE_MAP(DispatchFallback) = {
 };
 VR_IMPLEMENT_MAP(DispatchFallback, VrObject)
 
+// Throws what the identifier says, to see which failures handleGuarded answers with 0.
+class DispatchThrower : public VrObject {
+    VR_DECLARE(DispatchThrower)
+public:
+    enum { IdIOError = 1, IdNotFound, IdOutOfMemory, IdPlainError, IdStandardError };
+
+    int32_t onCommand(VrObject*, VrSelector selector, void*)
+    {
+        switch (vrSelectorId(selector)) {
+        case IdIOError:
+            VRERRH_THROW(VrIOException, "Disk went away");
+        case IdNotFound:
+            VRERRH_THROW(VrNotFoundException, "No such thing");
+        case IdOutOfMemory:
+            VRERRH_THROW_MEMORY();
+        case IdPlainError:
+            VRERRH_THROW(VrException, "Broken invariant", 0x12345678u);
+        case IdStandardError:
+            throw std::runtime_error("not ours");
+        }
+        return 1;
+    }
+};
+VR_MESSAGE_MAP(DispatchThrower) = {
+    VR_MAP_RANGE(MsgCommand, 0, 0xFFFF, &DispatchThrower::onCommand),
+};
+VR_IMPLEMENT_MAP(DispatchThrower, VrObject)
+
 struct DispatchCase {
     const char* what;
     VrSelector selector;
@@ -172,6 +206,24 @@ TEST(Dispatch, UnhandledMessagesGoToHandleDefault)
     DispatchFallback fallback;
     EXPECT_EQ(fallback.handle(nullptr, vrSelector(MsgClose, 0), nullptr), 1);
     EXPECT_EQ(fallback.handle(nullptr, vrSelector(MsgClose, 7), nullptr), 1007);
+}
+
+TEST(Dispatch, GuardedSendSwallowsResourceFailuresOnly)
+{
+    DispatchThrower thrower;
+    EXPECT_EQ(thrower.handleGuarded(nullptr, vrSelector(MsgCommand, 0), nullptr), 1);
+    for (uint16_t id : {DispatchThrower::IdIOError, DispatchThrower::IdNotFound, DispatchThrower::IdOutOfMemory})
+        EXPECT_EQ(thrower.handleGuarded(nullptr, vrSelector(MsgCommand, id), nullptr), 0) << "identifier " << id;
+
+    EXPECT_THROW(thrower.handle(nullptr, vrSelector(MsgCommand, DispatchThrower::IdIOError), nullptr), VrIOException);
+    try {
+        thrower.handleGuarded(nullptr, vrSelector(MsgCommand, DispatchThrower::IdPlainError), nullptr);
+        ADD_FAILURE() << "a plain VrException must pass through";
+    } catch (const VrException& error) {
+        EXPECT_EQ(error.code(), 0x12345678u);
+    }
+    EXPECT_THROW(thrower.handleGuarded(nullptr, vrSelector(MsgCommand, DispatchThrower::IdStandardError), nullptr),
+                 std::runtime_error);
 }
 
 TEST(Dispatch, ClassRecordsDescribeTheChain)
