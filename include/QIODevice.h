@@ -19,6 +19,8 @@ public:
         ModeAppend = 0x4,
         ModeTruncate = 0x8,
         ModeTranslate = 0x10,
+        // Line ends are always read as "\n", so there is nothing to detect:
+        // accepted, and without effect.
         ModeNoDetect = 0x800,
         StateOpen = 0x1000,
     };
@@ -45,8 +47,10 @@ public:
     // POSIX permission bits stand in for access-control lists.
     virtual uint32_t permissions() const;
     virtual void setPermissions(uint32_t permissions);
-    virtual int64_t readBlock(void* data, int64_t maximum);
-    virtual int64_t writeBlock(const void* data, int64_t count);
+    // Every device moves its bytes itself; a write either takes all of them
+    // or throws.
+    virtual int64_t readBlock(void* data, int64_t maximum) = 0;
+    virtual int64_t writeBlock(const void* data, int64_t count) = 0;
     // Reads up to a line feed (kept) or the end of data; stores at most
     // maximum - 1 characters and a NUL. Answers the count stored, 0 at the end.
     virtual int64_t readLine(char* buffer, int64_t maximum);
@@ -55,7 +59,8 @@ public:
     virtual int64_t writeBlockAt(const void* data, int64_t count, int64_t position);
     virtual int getch();
     virtual int putch(int byte);
-    // Takes back the byte just read: the next getch returns it again.
+    // Takes back the byte just read: the next getch returns it again. -1 when
+    // there is nothing to take back, or the device cannot seek.
     virtual int ungetch(int byte);
 
     uint32_t mode() const { return modeBits & ~StateOpen; }

@@ -138,16 +138,17 @@ void QGZipDevice::inflateSource(bool emptyAllowed)
                 inflateReset(&stream);
                 memberEnded = false;
             }
+            // One byte more than the limit allows tells a stream that ends
+            // right at the limit from one that goes on.
             int64_t room = std::max<int64_t>(65536, plain.size() / 2);
-            room = std::min(room, inflateLimit - plain.size());
-            if (room <= 0)
-                throwGzipError(__FILE__, __LINE__, VrString("Decompressed gzip data exceeds the limit of %1 bytes")
-                                                       .arg(static_cast<long long>(inflateLimit)));
-            room = std::min<int64_t>(room, 1 << 30);
+            room = std::min({room, inflateLimit - plain.size() + 1, int64_t(1) << 30});
             stream.next_out = plain.reserveTail(room);
             stream.avail_out = uInt(room);
             result = inflate(&stream, Z_NO_FLUSH);
             plain.commitTail(room - int64_t(stream.avail_out));
+            if (plain.size() > inflateLimit)
+                throwGzipError(__FILE__, __LINE__, VrString("Decompressed gzip data exceeds the limit of %1 bytes")
+                                                       .arg(static_cast<long long>(inflateLimit)));
             if (result == Z_STREAM_END) {
                 memberEnded = true;
             } else if (result == Z_MEM_ERROR) {

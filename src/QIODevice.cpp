@@ -32,7 +32,11 @@ void QIODevice::flush() {}
 
 int64_t QIODevice::size() const { return 0; }
 
-void QIODevice::truncate(int64_t) { requireWritable(__FILE__, __LINE__); }
+void QIODevice::truncate(int64_t)
+{
+    requireWritable(__FILE__, __LINE__);
+    throwIOException(__FILE__, __LINE__, "This device cannot be truncated");
+}
 
 void QIODevice::at(int64_t position)
 {
@@ -78,18 +82,6 @@ uint32_t QIODevice::permissions() const
 void QIODevice::setPermissions(uint32_t)
 {
     throwIOException(__FILE__, __LINE__, "You cannot set the permissions on this device");
-}
-
-int64_t QIODevice::readBlock(void*, int64_t)
-{
-    requireReadable(__FILE__, __LINE__);
-    return 0;
-}
-
-int64_t QIODevice::writeBlock(const void*, int64_t)
-{
-    requireWritable(__FILE__, __LINE__);
-    throwIOException(__FILE__, __LINE__, "This device cannot be written");
 }
 
 int64_t QIODevice::readLine(char* buffer, int64_t maximum)
@@ -160,7 +152,7 @@ int QIODevice::ungetch(int byte)
 {
     auto guard = hold();
     int64_t position = at();
-    if (byte < 0 || position <= 0)
+    if (byte < 0 || position <= 0 || isSequential())
         return -1;
     at(position - 1);
     return byte & 0xFF;

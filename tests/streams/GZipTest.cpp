@@ -226,6 +226,15 @@ TEST_F(GZipTest, DecompressionStopsAtTheLimit)
     gzip.setInflateLimit(1 << 20);
     EXPECT_EQ(ioErrorOf([&] { gzip.open(QIODevice::ModeRead); }),
               "Decompressed gzip data exceeds the limit of 1048576 bytes");
+
+    // Data exactly as long as the limit still passes.
+    std::string name2 = path("exact.gz");
+    writeCompressed(name2, std::string(1 << 20, 'x'));
+    VrFile exact(name2.c_str());
+    QGZipDevice fits(&exact);
+    fits.setInflateLimit(1 << 20);
+    fits.open(QIODevice::ModeRead);
+    EXPECT_EQ(fits.size(), 1 << 20);
 }
 
 TEST_F(GZipTest, OpeningWithoutSourceIsAnInternalError)
