@@ -9,7 +9,9 @@
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +47,45 @@ void copyFunctionName(char* target, size_t size, const char* name)
     char* demangled = name[0] == '_' && name[1] == 'Z' ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
     copyTruncated(target, size, status == 0 && demangled ? demangled : name);
     std::free(demangled);
+}
+
+struct ModuleSearch {
+    uintptr_t address;
+    const char* name = nullptr;
+};
+
+int findModule(dl_phdr_info* info, size_t, void* data)
+{
+    auto* search = static_cast<ModuleSearch*>(data);
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && search->address >= start && search->address < start + segment.p_memsz) {
+            search->name = info->dlpi_name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+const char* executableName()
+{
+    static char path[4096];
+    if (!path[0]) {
+        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+        path[length > 0 ? length : 0] = 0;
+    }
+    return path;
+}
+
+// The loaded object an address lies in; the program itself has no name in
+// the loader's list. Much cheaper than a symbol look-up through dladdr.
+const char* moduleOf(uintptr_t address)
+{
+    ModuleSearch search{address};
+    if (!dl_iterate_phdr(findModule, &search))
+        return nullptr;
+    return search.name && search.name[0] ? search.name : executableName();
 }
 
 struct Lookup {
@@ -94,13 +135,12 @@ void resolve(backtrace_state* state, uintptr_t address, VrBacktrace::Frame& fram
     // scope; the line table only knows the plain name.
     if (!frame.function[0] && lookup.lineFunction)
         copyFunctionName(frame.function, sizeof frame.function, lookup.lineFunction);
+    if (const char* module = moduleOf(callSite))
+        copyTruncated(frame.module, sizeof frame.module, afterLastSlash(module));
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(callSite), &info) && info.dli_fname && info.dli_fname[0]) {
-        copyTruncated(frame.module, sizeof frame.module, afterLastSlash(info.dli_fname));
-        if (!frame.function[0] && info.dli_sname) {
-            copyFunctionName(frame.function, sizeof frame.function, info.dli_sname);
-            lookup.symbolStart = reinterpret_cast<uintptr_t>(info.dli_saddr);
-        }
+    if (!frame.function[0] && dladdr(reinterpret_cast<void*>(callSite), &info) && info.dli_sname) {
+        copyFunctionName(frame.function, sizeof frame.function, info.dli_sname);
+        lookup.symbolStart = reinterpret_cast<uintptr_t>(info.dli_saddr);
     }
     if (!frame.module[0])
         copyTruncated(frame.module, sizeof frame.module, "<unknown>");
