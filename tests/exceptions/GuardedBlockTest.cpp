@@ -205,3 +205,46 @@ TEST(ErrorLevels, UnregisteredCodeIsNeverInFlight)
         EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
     }
 }
+
+namespace {
+
+struct DialogThatFails {
+    static inline int nestedSeen = -1;
+    static inline bool fatalSeen = false;
+
+    // Stands in for an exception dialog whose own guarded block loses an error.
+    static int report(VrWindow*, VrException& shown)
+    {
+        if (shown.code() != 0x1234)
+            throw;
+        try {
+            VRERRH_TRY(nullptr)
+            {
+                VRERRH_THROW(VrIOException, "dialog failed");
+            }
+            VRERRH_CATCH
+        } catch (const VrIOException&) {
+        }
+        nestedSeen = shown.nestedCount();
+        fatalSeen = shown.flags() & ErrFatal;
+        return 0;
+    }
+};
+
+} // namespace
+
+TEST(GuardedBlock, ErrorLeavingIntoABusyLevelIsNestedThere)
+{
+    const VrGuardedBlock::ReportHook previous = VrGuardedBlock::setReportHook(&DialogThatFails::report);
+    const int before = depth();
+    VRERRH_TRY(nullptr)
+    {
+        VRERRH_THROW(VrException, "saving failed", 0x1234);
+    }
+    VRERRH_CATCH
+    VrGuardedBlock::setReportHook(previous);
+    EXPECT_EQ(DialogThatFails::nestedSeen, 1);
+    EXPECT_TRUE(DialogThatFails::fatalSeen);
+    EXPECT_EQ(depth(), before);
+    EXPECT_EQ(VrException_TIB::current()->innermost()->currentId, 0u);
+}
