@@ -12,7 +12,8 @@ public:
     // call from any thread (posting to the event loop is).
     using QuitHook = std::function<void(int signal)>;
 
-    // Installs the handlers and starts the watcher. Idempotent.
+    // Installs the handlers and starts the watcher thread. Idempotent. Needs
+    // the thread layer: the process object calls it once its initialisers ran.
     static void install();
 
     // Stops the watcher and restores the previous handlers.

@@ -410,7 +410,6 @@ VrProcess::VrProcess(int argc, char** argv)
 
         VrCrashHandler::install(runExitCallbacksAfterCrash);
         QThread::addCreationUpcall(prepareAlternateStack, nullptr, true);
-        VrSignalWatcher::install();
         checkMemoryLocking();
         static std::once_flag atexitRegistered;
         std::call_once(atexitRegistered, [] { std::atexit(runExitCallbacksAtExit); });
@@ -423,6 +422,9 @@ VrProcess::VrProcess(int argc, char** argv)
         consoleText.open(QIODevice::ModeReadWrite);
         VrStream consoleStream(&consoleText);
         bool exitRequested = VrProcess_StaticInitBase::initialiseAll(argc, argv, consoleStream);
+        // Until here a console event has nobody to quit and ends the program
+        // by its default action, which is what the watcher would do too.
+        VrSignalWatcher::install();
 
         d->argc = argc;
         d->argv = argv;

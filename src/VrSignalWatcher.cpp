@@ -1,14 +1,17 @@
 // The handler writes the signal's number into a pipe; nothing else is safe
-// there. A watcher thread reads the pipe and runs the quit hook outside the
-// signal context.
+// there. A watcher thread of the library reads the pipe and runs the quit
+// hook outside the signal context.
 #include "VrSignalWatcher.h"
+
+#include "QThread.h"
+#include "VrAllocGuard.h"
+#include "VrException.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -20,12 +23,9 @@ constexpr int consoleSignalCount = sizeof(consoleSignals) / sizeof(consoleSignal
 constexpr unsigned char stopByte = 0;
 
 struct sigaction previousActions[consoleSignalCount];
-int pipeRead = -1;
 std::atomic<int> pipeWrite{-1};
 std::atomic<bool> quitRequested{false};
-std::atomic<bool> stopWatching{false};
-std::thread watcher;
-std::mutex stateMutex; // guards install/uninstall and the hook
+std::mutex hookMutex;
 VrSignalWatcher::QuitHook quitHook;
 
 [[noreturn]] void dieOf(int signal)
@@ -58,7 +58,7 @@ void deliver(int signal)
 {
     VrSignalWatcher::QuitHook hook;
     {
-        std::lock_guard<std::mutex> hold(stateMutex);
+        std::lock_guard<std::mutex> hold(hookMutex);
         hook = quitHook;
     }
     if (!hook)
@@ -66,20 +66,47 @@ void deliver(int signal)
     hook(signal);
 }
 
-void watch(int fd)
+// Reads signal numbers from the pipe until the stop byte arrives.
+class SignalWatcherThread : public QThread
 {
-    for (;;) {
-        unsigned char byte = stopByte;
-        ssize_t n = ::read(fd, &byte, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0 || byte == stopByte || stopWatching.load())
-            return;
-        deliver(byte);
-        if (stopWatching.load())
-            return;
+public:
+    explicit SignalWatcherThread(int readEnd)
+        : QThread("Console events")
+        , pipeRead(readEnd)
+    {
     }
-}
+
+    ~SignalWatcherThread() noexcept(false) override { wait(); }
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            unsigned char byte = stopByte;
+            ssize_t n = ::read(pipeRead, &byte, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || byte == stopByte)
+                return;
+            try {
+                deliver(byte);
+            } catch (const VrException& e) {
+                // The watcher must outlive a failing hook: the next event
+                // still has to end the program.
+                printMessage("%s\n", e.report().text());
+            }
+        }
+    }
+
+    int32_t cleanup() override { return 0; }
+
+private:
+    int pipeRead;
+};
+
+std::mutex stateMutex; // guards install and uninstall
+int pipeRead = -1;
+SignalWatcherThread* watcher = nullptr;
 
 } // namespace
 
@@ -94,13 +121,18 @@ void VrSignalWatcher::install()
     pipeRead = fds[0];
     pipeWrite.store(fds[1]);
     quitRequested.store(false);
-    stopWatching.store(false);
 
     // The watcher takes none of the process's signals itself.
     sigset_t all, previousMask;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previousMask);
-    watcher = std::thread(watch, pipeRead);
+    watcher = VR_ALLOC_GUARDED(new SignalWatcherThread(pipeRead));
+    try {
+        watcher->start(true);
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+        throw;
+    }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 
     struct sigaction action = {};
@@ -113,32 +145,28 @@ void VrSignalWatcher::install()
 
 void VrSignalWatcher::uninstall()
 {
-    std::unique_lock<std::mutex> hold(stateMutex);
+    std::lock_guard<std::mutex> hold(stateMutex);
     if (pipeRead < 0)
         return;
     for (int i = 0; i < consoleSignalCount; ++i)
         sigaction(consoleSignals[i], &previousActions[i], nullptr);
-    stopWatching.store(true);
     int writeEnd = pipeWrite.exchange(-1);
     unsigned char stop = stopByte;
     while (::write(writeEnd, &stop, 1) < 0 && errno == EINTR) {
     }
-    std::thread finished = std::move(watcher);
-    int readEnd = pipeRead;
-    pipeRead = -1;
-    hold.unlock(); // the watcher may be inside the hook, which takes the lock
-    if (finished.joinable()) {
-        if (finished.get_id() == std::this_thread::get_id())
-            finished.detach(); // the hook itself is tearing the process down
-        else
-            finished.join();
+    // A hook that tears the process down runs on the watcher itself, which
+    // then must not wait for itself; it ends with the process.
+    if (QThread::current() != watcher) {
+        delete watcher;
+        close(pipeRead);
     }
+    watcher = nullptr;
     close(writeEnd);
-    close(readEnd);
+    pipeRead = -1;
 }
 
 void VrSignalWatcher::setQuitHook(QuitHook hook)
 {
-    std::lock_guard<std::mutex> hold(stateMutex);
+    std::lock_guard<std::mutex> hold(hookMutex);
     quitHook = std::move(hook);
 }
