@@ -1003,10 +1003,10 @@ void VrString::buildMarkers()
     int highest = -1;
     int total = length();
     for (int i = 0; i < total;) {
-        if (textPtr[i] != '%') {
-            ++i;
-            continue;
-        }
+        const void* percent = memchr(textPtr + i, '%', static_cast<size_t>(total - i));
+        if (!percent)
+            break;
+        i = static_cast<int>(static_cast<const char*>(percent) - textPtr);
         char next = textPtr[i + 1];
         if (next == '%') {
             i += 2;
