@@ -180,7 +180,7 @@ VrObject* VrClassRecord::createForLoading(const char* name, const VrClassRecord&
     if (record == nullptr)
         VRERRH_THROW(VrIOException, VrString("Unknown class '%1' in stream").arg(name));
     if (!record->derivesFrom(&expected))
-        VRERRH_THROW(VrIOException, VrString("Class '%1' in stream is not a %2").arg(name).arg(expected.name()));
+        VRERRH_THROW(VrIOException, VrString("Class '%1' in stream is not a '%2'").arg(name).arg(expected.name()));
     if (record->isAbstract() || record->isSingleton())
         VRERRH_THROW(VrIOException, VrString("Class '%1' cannot be created from a stream").arg(name));
     return record->newInstance();

@@ -260,14 +260,14 @@ TEST_F(PersistenceTest, UnknownClassIsRefused)
 TEST_F(PersistenceTest, OnlyClassesDerivedFromTheExpectedOneAreMade)
 {
     StoreStranger::made = 0;
-    expectRefused<StoreNode>(record("StoreStranger"), "Class 'StoreStranger' in stream is not a StoreNode");
-    expectRefused<StoreLeaf>(record("StoreNode"), "Class 'StoreNode' in stream is not a StoreLeaf");
+    expectRefused<StoreNode>(record("StoreStranger"), "Class 'StoreStranger' in stream is not a 'StoreNode'");
+    expectRefused<StoreLeaf>(record("StoreNode"), "Class 'StoreNode' in stream is not a 'StoreLeaf'");
 
     // A stranger among a node's children, after a child that loaded well.
     const std::vector<uint8_t> child = record("StoreNode", join({word(1), word(0), word(0)}));
     const std::vector<uint8_t> root =
         record("StoreNode", join({word(7), word(0), word(2), child, record("StoreStranger")}));
-    expectRefused<StoreNode>(root, "Class 'StoreStranger' in stream is not a StoreNode");
+    expectRefused<StoreNode>(root, "Class 'StoreStranger' in stream is not a 'StoreNode'");
     EXPECT_EQ(StoreStranger::made, 0);
 
     // A back reference is checked too: a stranger loaded as a peer may not come back as a child.
