@@ -1,9 +1,9 @@
 // VrClassRecord: registration of class records at static construction and lookup by class name.
 #include "VrClassRecord.h"
 
+#include "QTrans.h"
 #include "VrIOException.h"
 #include "VrObject.h"
-#include "VrString.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -178,10 +178,14 @@ VrObject* VrClassRecord::createForLoading(const char* name, const VrClassRecord&
 {
     const VrClassRecord* record = findClass(name);
     if (record == nullptr)
-        VRERRH_THROW(VrIOException, VrString("Unknown class '%1' in stream").arg(name));
+        VRERRH_THROW(VrIOException,
+                     QTrans::translatable("VrClassRecord", "Unknown class '%1' in stream").arg(name));
     if (!record->derivesFrom(&expected))
-        VRERRH_THROW(VrIOException, VrString("Class '%1' in stream is not a '%2'").arg(name).arg(expected.name()));
+        VRERRH_THROW(VrIOException, QTrans::translatable("VrClassRecord", "Class '%1' in stream is not a '%2'")
+                                        .arg(name)
+                                        .arg(expected.name()));
     if (record->isAbstract() || record->isSingleton())
-        VRERRH_THROW(VrIOException, VrString("Class '%1' cannot be created from a stream").arg(name));
+        VRERRH_THROW(VrIOException,
+                     QTrans::translatable("VrClassRecord", "Class '%1' cannot be created from a stream").arg(name));
     return record->newInstance();
 }

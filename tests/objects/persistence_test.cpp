@@ -255,6 +255,7 @@ TEST_F(PersistenceTest, UnknownClassIsRefused)
 {
     expectRefused<VrObject>(record("StoreNothing"), "Unknown class 'StoreNothing' in stream");
     expectRefused<VrObject>(record(""), "Unknown class '' in stream");
+    expectRefused<VrObject>(record("%1%2"), "Unknown class '%1%2' in stream");
 }
 
 TEST_F(PersistenceTest, OnlyClassesDerivedFromTheExpectedOneAreMade)
