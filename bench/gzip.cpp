@@ -26,8 +26,8 @@ constexpr int Rounds = 3;
 // as well as the library's own text files do.
 std::string makeData()
 {
-    static const char* const words[] = {"window", "event", "paint", "layout", "timer", "viewer", "scene",
-                                        "stream", "device", "point",  "camera", "light",  "colour"};
+    static const char* const words[] = {"window", "event",  "paint", "layout", "timer", "viewer", "scene",
+                                        "stream", "device", "point", "camera", "light", "colour"};
     std::mt19937 random(7);
     std::string data;
     data.reserve(DataSize + 64);

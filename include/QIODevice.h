@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class VrString;
+class TransString;
 
 class QIODevice {
 public:
@@ -26,6 +26,8 @@ public:
     };
 
     QIODevice() = default;
+    // context: the class name under which the device's messages are translated.
+    explicit QIODevice(const char* context) : context(context) {}
     QIODevice(const QIODevice&) = delete;
     QIODevice& operator=(const QIODevice&) = delete;
     // Closing can fail (a full disk shows up at the last write), so devices may
@@ -85,10 +87,12 @@ protected:
     bool checkReopen(const char* file, int line, uint32_t mode) const;
     void requireReadable(const char* file, int line) const;
     void requireWritable(const char* file, int line) const;
-    static void checkPosition(const char* file, int line, int64_t position);
-    [[noreturn]] static void throwIOException(const char* file, int line, const VrString& message);
+    void checkPosition(const char* file, int line, int64_t position) const;
+    [[noreturn]] static void throwIOException(const char* file, int line, const TransString& message);
+    const char* messageContext() const { return context; }
 
 private:
+    const char* context = "QIODevice";
     uint32_t modeBits = 0;
     int64_t currentPos = 0;
     mutable QMutex mutex;

@@ -137,10 +137,14 @@ public:
     }
 
 private:
-    template <typename T> VrStream& saveValue(T value);
-    template <typename T> VrStream& loadValue(T& value);
-    template <typename T> void saveArray(const T* values, uint32_t count);
-    template <typename T> void loadArray(T* values, uint32_t count);
+    template <typename T>
+    VrStream& saveValue(T value);
+    template <typename T>
+    VrStream& loadValue(T& value);
+    template <typename T>
+    void saveArray(const T* values, uint32_t count);
+    template <typename T>
+    void loadArray(T* values, uint32_t count);
     void writeBytes(const void* data, int64_t count);
     // True when all count bytes arrived; otherwise records or throws the
     // premature end.

@@ -2,6 +2,8 @@
 // writing; a caller's block keeps its length.
 #include "QBuffer.h"
 
+#include "QTrans.h"
+#include "TransString.h"
 #include "VrMemoryException.h"
 #include "VrString.h"
 
@@ -9,18 +11,15 @@
 #include <algorithm>
 #include <cstring>
 
-QBuffer::QBuffer() = default;
+QBuffer::QBuffer() : QIODevice("QBuffer") {}
 
 QBuffer::QBuffer(void* block, int64_t length)
-    : bytes(static_cast<uint8_t*>(block)), length(block ? length : 0), capacity(this->length), owned(false)
+    : QIODevice("QBuffer"), bytes(static_cast<uint8_t*>(block)), length(block ? length : 0), capacity(this->length),
+      owned(false)
 {
 }
 
-QBuffer::QBuffer(const void* block, int64_t length)
-    : QBuffer(const_cast<void*>(block), length)
-{
-    readOnly = true;
-}
+QBuffer::QBuffer(const void* block, int64_t length) : QBuffer(const_cast<void*>(block), length) { readOnly = true; }
 
 QBuffer::~QBuffer() noexcept(false)
 {
@@ -61,9 +60,9 @@ bool QBuffer::open(uint32_t mode)
     if (checkReopen(__FILE__, __LINE__, mode))
         return true;
     if (!owned && bytes == nullptr)
-        throwIOException(__FILE__, __LINE__, "Buffer does not exist");
+        throwIOException(__FILE__, __LINE__, QTrans::translatable("QBuffer", "Buffer does not exist"));
     if (readOnly && (mode & ModeWrite))
-        throwIOException(__FILE__, __LINE__, "Buffer is read-only");
+        throwIOException(__FILE__, __LINE__, QTrans::translatable("QBuffer", "Buffer is read-only"));
     setFlags(mode | StateOpen);
     if (mode & ModeTruncate)
         length = 0;
@@ -123,7 +122,8 @@ int64_t QBuffer::writeBlock(const void* data, int64_t count)
         return 0;
     int64_t position = (mode() & ModeAppend) ? length : this->position();
     if (count > INT64_MAX - position)
-        throwIOException(__FILE__, __LINE__, "Write beyond the largest possible buffer");
+        throwIOException(__FILE__, __LINE__,
+                         QTrans::translatable("QBuffer", "Write beyond the largest possible buffer"));
     int64_t end = position + count;
     if (end > length) {
         reserve(end);
@@ -169,8 +169,9 @@ void QBuffer::reserve(int64_t count)
         return;
     if (!owned)
         throwIOException(__FILE__, __LINE__,
-                         VrString("Write of %1 bytes beyond the end of a buffer of %2 bytes")
-                             .arg(static_cast<long long>(count)).arg(static_cast<long long>(capacity)));
+                         QTrans::translatable("QBuffer", "Write of %1 bytes beyond the end of a buffer of %2 bytes")
+                             .arg(static_cast<long long>(count))
+                             .arg(static_cast<long long>(capacity)));
     int64_t grown = capacity < 4096 ? 4096 : capacity + capacity / 2;
     int64_t wanted = count > grown ? count : grown;
     void* block = uint64_t(wanted) > SIZE_MAX / 2 ? nullptr : std::realloc(bytes, size_t(wanted));

@@ -3,6 +3,8 @@
 // VrIOException before it can take more memory than the limit allows.
 #include "QGZipDevice.h"
 
+#include "QTrans.h"
+#include "TransString.h"
 #include "VrException.h"
 #include "VrIOException.h"
 #include "VrMemoryException.h"
@@ -20,9 +22,9 @@ constexpr int64_t SourceStep = 16384;
 constexpr int64_t DeflateStep = 262144;
 constexpr uint32_t NoSourceCode = 0x87F8C602;
 
-[[noreturn]] void throwGzipError(const char* file, int line, const VrString& message)
+[[noreturn]] void throwGzipError(const char* file, int line, const TransString& message)
 {
-    vrThrow(VrIOException(file, line, message));
+    vrThrow(VrIOException(file, line, message.toString()));
 }
 
 // Ends a zlib stream however the work with it ends.
@@ -43,7 +45,7 @@ const char* zlibMessage(const z_stream& stream, const char* fallback)
 
 } // namespace
 
-QGZipDevice::QGZipDevice(QIODevice* source, int level) : sourceDevice(source)
+QGZipDevice::QGZipDevice(QIODevice* source, int level) : QIODevice("QGZipDevice"), sourceDevice(source)
 {
     setLevel(level);
 }
@@ -77,9 +79,12 @@ bool QGZipDevice::open(uint32_t mode)
     if (checkReopen(__FILE__, __LINE__, mode))
         return true;
     if (sourceDevice == nullptr)
-        VRERRH_THROW(VrException, "Need to set a source device before opening", NoSourceCode, ErrInternal);
+        VRERRH_THROW(VrException,
+                     QTrans::translatable("QGZipDevice", "Need to set a source device before opening").toString(),
+                     NoSourceCode, ErrInternal);
     if ((mode & ModeReadWrite) == 0)
-        throwIOException(__FILE__, __LINE__, "A gzip device opens for reading, writing or both");
+        throwIOException(__FILE__, __LINE__,
+                         QTrans::translatable("QGZipDevice", "A gzip device opens for reading, writing or both"));
 
     // Appending needs the old content, so it reads the source as well.
     bool readsSource = (mode & (ModeRead | ModeAppend)) != 0 && !(mode & ModeTruncate);
@@ -120,7 +125,9 @@ void QGZipDevice::inflateSource(bool emptyAllowed)
     if (result == Z_MEM_ERROR)
         VRERRH_THROW_MEMORY();
     if (result != Z_OK)
-        throwGzipError(__FILE__, __LINE__, VrString("Cannot start decompressing: %1").arg(zlibMessage(stream, "zlib error")));
+        throwGzipError(__FILE__, __LINE__,
+                       QTrans::translatable("QGZipDevice", "Cannot start decompressing: %1")
+                           .arg(zlibMessage(stream, "zlib error")));
 
     std::vector<uint8_t> input(SourceStep);
     bool sawInput = false;
@@ -147,15 +154,18 @@ void QGZipDevice::inflateSource(bool emptyAllowed)
             result = inflate(&stream, Z_NO_FLUSH);
             plain.commitTail(room - int64_t(stream.avail_out));
             if (plain.size() > inflateLimit)
-                throwGzipError(__FILE__, __LINE__, VrString("Decompressed gzip data exceeds the limit of %1 bytes")
-                                                       .arg(static_cast<long long>(inflateLimit)));
+                throwGzipError(
+                    __FILE__, __LINE__,
+                    QTrans::translatable("QGZipDevice", "Decompressed gzip data exceeds the limit of %1 bytes")
+                        .arg(static_cast<long long>(inflateLimit)));
             if (result == Z_STREAM_END) {
                 memberEnded = true;
             } else if (result == Z_MEM_ERROR) {
                 VRERRH_THROW_MEMORY();
             } else if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR) {
                 throwGzipError(__FILE__, __LINE__,
-                               VrString("Corrupt gzip data: %1").arg(zlibMessage(stream, "invalid data")));
+                               QTrans::translatable("QGZipDevice", "Corrupt gzip data: %1")
+                                   .arg(zlibMessage(stream, "invalid data")));
             } else if (result == Z_BUF_ERROR && stream.avail_out > 0) {
                 break;
             }
@@ -164,10 +174,13 @@ void QGZipDevice::inflateSource(bool emptyAllowed)
     if (!sawInput) {
         if (emptyAllowed)
             return;
-        throwGzipError(__FILE__, __LINE__, "Truncated gzip data: the source is empty");
+        throwGzipError(__FILE__, __LINE__,
+                       QTrans::translatable("QGZipDevice", "Truncated gzip data: the source is empty"));
     }
     if (!memberEnded)
-        throwGzipError(__FILE__, __LINE__, "Truncated gzip data: it ends before the end of the compressed stream");
+        throwGzipError(__FILE__, __LINE__,
+                       QTrans::translatable("QGZipDevice",
+                                            "Truncated gzip data: it ends before the end of the compressed stream"));
 }
 
 // Text mode reads "\r\n" as "\n"; this system writes line feeds only.
@@ -190,7 +203,9 @@ void QGZipDevice::deflateIntoSource()
     if (result == Z_MEM_ERROR)
         VRERRH_THROW_MEMORY();
     if (result != Z_OK)
-        throwGzipError(__FILE__, __LINE__, VrString("Cannot start compressing: %1").arg(zlibMessage(stream, "zlib error")));
+        throwGzipError(
+            __FILE__, __LINE__,
+            QTrans::translatable("QGZipDevice", "Cannot start compressing: %1").arg(zlibMessage(stream, "zlib error")));
 
     bool sequential = sourceDevice->isSequential();
     if (!sequential)
@@ -212,7 +227,9 @@ void QGZipDevice::deflateIntoSource()
             stream.avail_out = uInt(DeflateStep);
             result = deflate(&stream, flushMode);
             if (result == Z_STREAM_ERROR)
-                throwGzipError(__FILE__, __LINE__, VrString("Compressing failed: %1").arg(zlibMessage(stream, "zlib error")));
+                throwGzipError(__FILE__, __LINE__,
+                               QTrans::translatable("QGZipDevice", "Compressing failed: %1")
+                                   .arg(zlibMessage(stream, "zlib error")));
             int64_t produced = DeflateStep - int64_t(stream.avail_out);
             sourceDevice->writeBlock(output.data(), produced);
             compressed += produced;

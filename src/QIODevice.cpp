@@ -2,6 +2,8 @@
 // top of readBlock and writeBlock, and the checks of modes and positions.
 #include "QIODevice.h"
 
+#include "QTrans.h"
+#include "TransString.h"
 #include "VrIOException.h"
 #include "VrString.h"
 
@@ -35,7 +37,7 @@ int64_t QIODevice::size() const { return 0; }
 void QIODevice::truncate(int64_t)
 {
     requireWritable(__FILE__, __LINE__);
-    throwIOException(__FILE__, __LINE__, "This device cannot be truncated");
+    throwIOException(__FILE__, __LINE__, QTrans::translatable("QIODevice", "This device cannot be truncated"));
 }
 
 void QIODevice::at(int64_t position)
@@ -81,7 +83,8 @@ uint32_t QIODevice::permissions() const
 
 void QIODevice::setPermissions(uint32_t)
 {
-    throwIOException(__FILE__, __LINE__, "You cannot set the permissions on this device");
+    throwIOException(__FILE__, __LINE__,
+                     QTrans::translatable("QIODevice", "You cannot set the permissions on this device"));
 }
 
 int64_t QIODevice::readLine(char* buffer, int64_t maximum)
@@ -164,29 +167,30 @@ bool QIODevice::checkReopen(const char* file, int line, uint32_t mode) const
         return false;
     if (this->mode() == mode)
         return true;
-    throwIOException(file, line, "Device reopen has different mode");
+    throwIOException(file, line, QTrans::translatable(context, "Device reopen has different mode"));
 }
 
 void QIODevice::requireReadable(const char* file, int line) const
 {
     if (!isReadable())
-        throwIOException(file, line, "Not open for reading");
+        throwIOException(file, line, QTrans::translatable(context, "Not open for reading"));
 }
 
 void QIODevice::requireWritable(const char* file, int line) const
 {
     if (!isWritable())
-        throwIOException(file, line, "Not open for writing");
+        throwIOException(file, line, QTrans::translatable(context, "Not open for writing"));
 }
 
-void QIODevice::checkPosition(const char* file, int line, int64_t position)
+void QIODevice::checkPosition(const char* file, int line, int64_t position) const
 {
     if (position < 0)
-        throwIOException(file, line, VrString("Position %1 lies before the start of the device")
-                                          .arg(static_cast<long long>(position)));
+        throwIOException(file, line,
+                         QTrans::translatable(context, "Position %1 lies before the start of the device")
+                             .arg(static_cast<long long>(position)));
 }
 
-void QIODevice::throwIOException(const char* file, int line, const VrString& message)
+void QIODevice::throwIOException(const char* file, int line, const TransString& message)
 {
-    vrThrow(VrIOException(file, line, message));
+    vrThrow(VrIOException(file, line, message.toString()));
 }

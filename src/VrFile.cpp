@@ -2,10 +2,12 @@
 // transfers and interrupted calls, so a write either completes or throws.
 #include "VrFile.h"
 
+#include "QThread.h"
+#include "QTrans.h"
+#include "TransString.h"
 #include "VrException.h"
 #include "VrIOException.h"
 #include "VrNotFoundException.h"
-#include "QThread.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,8 +35,13 @@ bool isSeekable(int descriptor)
 void waitFor(int descriptor, short events)
 {
     pollfd entry{descriptor, events, 0};
-    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
-    }
+    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {}
+}
+
+const char* standardName(int descriptor)
+{
+    static const char* const names[] = {"stdin", "stdout", "stderr"};
+    return names[descriptor];
 }
 
 // A thread is never ended in the middle of a call into the system.
@@ -48,11 +55,11 @@ public:
 
 } // namespace
 
-VrFile::VrFile(const VrString& name) : fileName(name) {}
+VrFile::VrFile(const VrString& name) : QIODevice("VrFile"), fileName(name) {}
 
 VrFile::VrFile(int standardDescriptor, uint32_t mode)
-    : fileName(standardDescriptor == 0 ? "stdin" : standardDescriptor == 1 ? "stdout" : "stderr"),
-      descriptor(standardDescriptor), standard(true), sequential(!isSeekable(standardDescriptor))
+    : QIODevice("VrFile"), fileName(standardName(standardDescriptor)), descriptor(standardDescriptor), standard(true),
+      sequential(!isSeekable(standardDescriptor))
 {
     setFlags(mode | StateOpen);
     if (!sequential) {
@@ -107,8 +114,9 @@ bool VrFile::open(uint32_t mode)
     if (checkReopen(__FILE__, __LINE__, mode))
         return true;
     if ((mode & ModeReadWrite) == 0)
-        throwIOException(__FILE__, __LINE__,
-                         VrString("File '%1' cannot be opened without ModeRead or ModeWrite").arg(fileName));
+        throwIOException(
+            __FILE__, __LINE__,
+            QTrans::translatable("VrFile", "File '%1' cannot be opened without ModeRead or ModeWrite").arg(fileName));
     if (standard) {
         setFlags(mode | StateOpen);
         return true;
@@ -168,7 +176,7 @@ int VrFile::openDescriptor(int flags)
             if (error == EINTR)
                 continue;
             if (error == ENOENT && !(flags & O_CREAT))
-                VRERRH_THROW(VrNotFoundException, VrString("File '%1' not found").arg(fileName));
+                VRERRH_THROW(VrNotFoundException, QTrans::translatable("VrFile", "File '%1' not found").arg(fileName));
             throwSystemError(__FILE__, __LINE__, error);
         }
         struct stat info {};
@@ -437,8 +445,8 @@ int64_t VrFile::readBlockAt(void* data, int64_t maximum, int64_t position)
     char* target = static_cast<char*>(data);
     int64_t total = 0;
     while (total < maximum) {
-        ssize_t count = pread(descriptor, target + total, size_t(std::min(maximum - total, MaximumTransfer)),
-                              position + total);
+        ssize_t count =
+            pread(descriptor, target + total, size_t(std::min(maximum - total, MaximumTransfer)), position + total);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -460,8 +468,8 @@ int64_t VrFile::writeBlockAt(const void* data, int64_t count, int64_t position)
     const char* source = static_cast<const char*>(data);
     int64_t total = 0;
     while (total < count) {
-        ssize_t written = pwrite(descriptor, source + total, size_t(std::min(count - total, MaximumTransfer)),
-                                 position + total);
+        ssize_t written =
+            pwrite(descriptor, source + total, size_t(std::min(count - total, MaximumTransfer)), position + total);
         if (written < 0) {
             if (errno == EINTR)
                 continue;

@@ -3,6 +3,8 @@
 #include "VrStream.h"
 
 #include "QIODevice.h"
+#include "QTrans.h"
+#include "TransString.h"
 #include "VrClassRecord.h"
 #include "VrException.h"
 #include "VrIOException.h"
@@ -33,9 +35,9 @@ constexpr uint32_t MaximumClassNameLength = 256;
 // this large, so memory grows only with data that is really there.
 constexpr uint32_t SequentialStringStep = 65536;
 
-[[noreturn]] void throwStreamError(const char* file, int line, const VrString& message)
+[[noreturn]] void throwStreamError(const char* file, int line, const TransString& message)
 {
-    vrThrow(VrIOException(file, line, message));
+    vrThrow(VrIOException(file, line, message.toString()));
 }
 
 } // namespace
@@ -68,15 +70,9 @@ bool VrStream::close()
     return succeeded;
 }
 
-void VrStream::setBigEndian(bool big)
-{
-    swapping = big != (std::endian::native == std::endian::big);
-}
+void VrStream::setBigEndian(bool big) { swapping = big != (std::endian::native == std::endian::big); }
 
-bool VrStream::isBigEndian() const
-{
-    return swapping != (std::endian::native == std::endian::big);
-}
+bool VrStream::isBigEndian() const { return swapping != (std::endian::native == std::endian::big); }
 
 void VrStream::position(int64_t offset, int whence)
 {
@@ -116,8 +112,9 @@ void VrStream::writeBytes(const void* data, int64_t count)
     int64_t written = dev->writeBlock(data, count);
     if (written != count)
         throwStreamError(__FILE__, __LINE__,
-                         VrString("Short write: the device took %1 of %2 bytes")
-                             .arg(static_cast<long long>(written)).arg(static_cast<long long>(count)));
+                         QTrans::translatable("VrStream", "Short write: the device took %1 of %2 bytes")
+                             .arg(static_cast<long long>(written))
+                             .arg(static_cast<long long>(count)));
 }
 
 bool VrStream::readBytes(void* data, int64_t count)
@@ -139,7 +136,7 @@ bool VrStream::readBytes(void* data, int64_t count)
         streamStatus = StatusEnd;
         return false;
     }
-    throwStreamError(__FILE__, __LINE__, "Premature EOF encountered");
+    throwStreamError(__FILE__, __LINE__, QTrans::translatable("VrStream", "Premature EOF encountered"));
 }
 
 template <typename T>
@@ -245,8 +242,9 @@ VrStream& VrStream::operator>>(VrString& value)
     if (swapping)
         length = swapped(length);
     if (length > uint32_t(INT32_MAX))
-        throwStreamError(__FILE__, __LINE__,
-                         VrString("Stored string length %1 is more than a string can hold").arg(length));
+        throwStreamError(
+            __FILE__, __LINE__,
+            QTrans::translatable("VrStream", "Stored string length %1 is more than a string can hold").arg(length));
 
     if (dev->isSequential()) {
         VrString text;
@@ -265,9 +263,11 @@ VrStream& VrStream::operator>>(VrString& value)
 
     int64_t available = dev->bytesLeft();
     if (int64_t(length) > available)
-        throwStreamError(__FILE__, __LINE__,
-                         VrString("Stored string length %1 exceeds the %2 bytes left in the stream")
-                             .arg(length).arg(static_cast<long long>(available)));
+        throwStreamError(
+            __FILE__, __LINE__,
+            QTrans::translatable("VrStream", "Stored string length %1 exceeds the %2 bytes left in the stream")
+                .arg(length)
+                .arg(static_cast<long long>(available)));
     VrString text;
     text.setLength(int(length));
     if (length > 0 && !readBytes(text.data(), length))
@@ -311,18 +311,22 @@ uint32_t VrStream::loadCount(uint32_t minimumItemBytes)
         count = swapped(count);
     if (dev->isSequential() || minimumItemBytes == 0) {
         if (count > MaximumCount)
-            throwStreamError(__FILE__, __LINE__,
-                             VrString("Stored count %1 is beyond the %2 items a stream may hold")
-                                 .arg(count).arg(MaximumCount));
+            throwStreamError(
+                __FILE__, __LINE__,
+                QTrans::translatable("VrStream", "Stored count %1 is beyond the %2 items a stream may hold")
+                    .arg(count)
+                    .arg(MaximumCount));
         return count;
     }
     uint64_t needed = uint64_t(count) * minimumItemBytes;
     int64_t available = dev->bytesLeft();
     if (needed > uint64_t(available))
-        throwStreamError(__FILE__, __LINE__,
-                         VrString("Stored count %1 needs %2 bytes, but only %3 are left in the stream")
-                             .arg(count).arg(static_cast<unsigned long long>(needed))
-                             .arg(static_cast<long long>(available)));
+        throwStreamError(
+            __FILE__, __LINE__,
+            QTrans::translatable("VrStream", "Stored count %1 needs %2 bytes, but only %3 are left in the stream")
+                .arg(count)
+                .arg(static_cast<unsigned long long>(needed))
+                .arg(static_cast<long long>(available)));
     return count;
 }
 
@@ -354,10 +358,7 @@ void VrStream::saveObject(const VrObject* object)
     object->save(*this);
 }
 
-void VrStream::loadObject(VrObject*& object)
-{
-    loadObject(object, VrObject::metaClass);
-}
+void VrStream::loadObject(VrObject*& object) { loadObject(object, VrObject::metaClass); }
 
 void VrStream::loadObject(VrObject*& object, const VrClassRecord& expected)
 {
@@ -382,9 +383,12 @@ void VrStream::loadObject(VrObject*& object, const VrClassRecord& expected)
         }
         VrObject* known = loadedObjects[index];
         if (known != nullptr && !known->inheritsFrom(&expected))
-            throwStreamError(__FILE__, __LINE__,
-                             VrString("Object reference %1 names a '%2' where a '%3' was expected")
-                                 .arg(index).arg(known->className()).arg(expected.name()));
+            throwStreamError(
+                __FILE__, __LINE__,
+                QTrans::translatable("VrStream", "Object reference %1 names a '%2' where a '%3' was expected")
+                    .arg(index)
+                    .arg(known->className())
+                    .arg(expected.name()));
         object = known;
         return;
     }

@@ -7,7 +7,6 @@
 
 #include "StreamTestSupport.h"
 
-
 #include <cstdio>
 #include <random>
 #include <sys/wait.h>
@@ -194,8 +193,10 @@ TEST_F(GZipTest, DamagedInputIsRefused)
         {"plain text", "this is not compressed", "Corrupt gzip data: incorrect header check"},
         {"empty", "", "Truncated gzip data: the source is empty"},
         {"header only", bytes.substr(0, 10), "Truncated gzip data: it ends before the end of the compressed stream"},
-        {"half", bytes.substr(0, bytes.size() / 2), "Truncated gzip data: it ends before the end of the compressed stream"},
-        {"no trailer", bytes.substr(0, bytes.size() - 8), "Truncated gzip data: it ends before the end of the compressed stream"},
+        {"half", bytes.substr(0, bytes.size() / 2),
+         "Truncated gzip data: it ends before the end of the compressed stream"},
+        {"no trailer", bytes.substr(0, bytes.size() - 8),
+         "Truncated gzip data: it ends before the end of the compressed stream"},
         {"damaged data", flipped(20), "Corrupt gzip data: "},
         {"wrong checksum", flipped(bytes.size() - 6), "Corrupt gzip data: incorrect data check"},
         {"wrong length", flipped(bytes.size() - 2), "Corrupt gzip data: incorrect length check"},

@@ -57,7 +57,8 @@ ValueCase array(const char* type, std::vector<T> values, Bytes little)
 {
     Bytes big;
     for (size_t i = 0; i < little.size(); i += sizeof(T))
-        big.insert(big.end(), little.rbegin() + long(little.size() - i - sizeof(T)), little.rbegin() + long(little.size() - i));
+        big.insert(big.end(), little.rbegin() + long(little.size() - i - sizeof(T)),
+                   little.rbegin() + long(little.size() - i));
     return {type, [values](VrStream& s) { s.save(values.data(), uint32_t(values.size())); },
             [values](VrStream& s) {
                 std::vector<T> read(values.size());
@@ -83,22 +84,29 @@ std::vector<ValueCase> valueCases()
         scalar("float", 1.5f, {0x00, 0x00, 0xC0, 0x3F}),
         scalar("double", -0.1, {0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0xBF}),
         scalar("float NaN", std::nanf(""), {0x00, 0x00, 0xC0, 0x7F}),
-        {"VrString", [](VrStream& s) { s << VrString("abc"); },
+        {"VrString",
+         [](VrStream& s) { s << VrString("abc"); },
          [](VrStream& s) {
              VrString read;
              s >> read;
              return read == "abc";
          },
-         {0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63}, {0x00, 0x00, 0x00, 0x03, 0x61, 0x62, 0x63}},
-        {"empty VrString", [](VrStream& s) { s << VrString(); },
+         {0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x63},
+         {0x00, 0x00, 0x00, 0x03, 0x61, 0x62, 0x63}},
+        {"empty VrString",
+         [](VrStream& s) { s << VrString(); },
          [](VrStream& s) {
              VrString read("x");
              s >> read;
              return read.isEmpty();
          },
-         {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"count", [](VrStream& s) { s.saveCount(2); }, [](VrStream& s) { return s.loadCount(0) == 2; },
-         {0x02, 0, 0, 0}, {0, 0, 0, 0x02}},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"count",
+         [](VrStream& s) { s.saveCount(2); },
+         [](VrStream& s) { return s.loadCount(0) == 2; },
+         {0x02, 0, 0, 0},
+         {0, 0, 0, 0x02}},
         array("char[]", std::vector<char>{'h', 'i'}, {0x68, 0x69}),
         array("int8_t[]", std::vector<int8_t>{-1, 2}, {0xFF, 0x02}),
         array("uint8_t[]", std::vector<uint8_t>{1, 2, 3}, {0x01, 0x02, 0x03}),
@@ -107,7 +115,8 @@ std::vector<ValueCase> valueCases()
         array("int32_t[]", std::vector<int32_t>{1, -2}, {0x01, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}),
         array("uint32_t[]", std::vector<uint32_t>{0x01020304, 5}, {0x04, 0x03, 0x02, 0x01, 0x05, 0, 0, 0}),
         array("int64_t[]", std::vector<int64_t>{-1}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
-        array("uint64_t[]", std::vector<uint64_t>{1, 0x0200000000000000}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}),
+        array("uint64_t[]", std::vector<uint64_t>{1, 0x0200000000000000},
+              {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}),
         array("float[]", std::vector<float>{1.0f, -2.0f}, {0, 0, 0x80, 0x3F, 0, 0, 0, 0xC0}),
         array("double[]", std::vector<double>{1.0}, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}),
     };
@@ -179,16 +188,44 @@ TEST_F(StreamTest, StoredLengthsAndCountsBeyondTheDataAreRefused)
         std::function<void(VrStream&)> load;
         const char* message;
     } cases[] = {
-        {"string length", std::string("\xF0\xFF\xFF\x7F" "abc", 7), [](VrStream& s) { VrString t; s >> t; },
+        {"string length",
+         std::string("\xF0\xFF\xFF\x7F"
+                     "abc",
+                     7),
+         [](VrStream& s) {
+             VrString t;
+             s >> t;
+         },
          "Stored string length 2147483632 exceeds the 3 bytes left in the stream"},
-        {"negative string length", std::string("\xFF\xFF\xFF\xFF" "abc", 7), [](VrStream& s) { VrString t; s >> t; },
+        {"negative string length",
+         std::string("\xFF\xFF\xFF\xFF"
+                     "abc",
+                     7),
+         [](VrStream& s) {
+             VrString t;
+             s >> t;
+         },
          "Stored string length 4294967295 is more than a string can hold"},
-        {"string length one too many", std::string("\x04\x00\x00\x00" "abc", 7),
-         [](VrStream& s) { VrString t; s >> t; }, "Stored string length 4 exceeds the 3 bytes left in the stream"},
-        {"count", std::string("\x00\x00\x00\x10" "12345678", 12), [](VrStream& s) { s.loadCount(4); },
+        {"string length one too many",
+         std::string("\x04\x00\x00\x00"
+                     "abc",
+                     7),
+         [](VrStream& s) {
+             VrString t;
+             s >> t;
+         },
+         "Stored string length 4 exceeds the 3 bytes left in the stream"},
+        {"count",
+         std::string("\x00\x00\x00\x10"
+                     "12345678",
+                     12),
+         [](VrStream& s) { s.loadCount(4); },
          "Stored count 268435456 needs 1073741824 bytes, but only 8 are left in the stream"},
-        {"count of big items", std::string("\x03\x00\x00\x00" "12345678", 12), [](VrStream& s) { s.loadCount(4); },
-         "Stored count 3 needs 12 bytes, but only 8 are left in the stream"},
+        {"count of big items",
+         std::string("\x03\x00\x00\x00"
+                     "12345678",
+                     12),
+         [](VrStream& s) { s.loadCount(4); }, "Stored count 3 needs 12 bytes, but only 8 are left in the stream"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +253,8 @@ TEST_F(StreamTest, PipesReadStringsInStepsAndBoundCounts)
     VrString text;
     stream >> text;
     EXPECT_EQ(text, "abc");
-    EXPECT_EQ(ioErrorOf([&] { stream.loadCount(4); }), "Stored count 268435456 is beyond the 16777216 items a stream may hold");
+    EXPECT_EQ(ioErrorOf([&] { stream.loadCount(4); }),
+              "Stored count 268435456 is beyond the 16777216 items a stream may hold");
     EXPECT_EQ(ioErrorOf([&] { stream >> text; }), "Premature EOF encountered");
     EXPECT_EQ(text, "abc");
     EXPECT_TRUE(input.atEnd());
@@ -375,11 +413,31 @@ TEST_F(StreamTest, MalformedObjectDataIsAFormatErrorOrRefused)
     } cases[] = {
         {"tag too large", name("\x01\x01\x00\x00", 4), VrStream::StatusFormat, nullptr},
         {"unknown reference", name("\x05\x00\x00\x80", 4), VrStream::StatusFormat, nullptr},
-        {"reserved word set", name("\x02\x00\x00\x00\x01\x00\x00\x00" "A\0", 10), VrStream::StatusFormat, nullptr},
-        {"name without NUL", name("\x02\x00\x00\x00\x00\x00\x00\x00" "AB", 10), VrStream::StatusFormat, nullptr},
-        {"name cut short", name("\x0C\x00\x00\x00\x00\x00\x00\x00" "Str", 11), VrStream::StatusEnd, nullptr},
-        {"unknown class", name("\x05\x00\x00\x00\x00\x00\x00\x00" "Nope\0", 13), 0, "Nope"},
-        {"unexpected class", name("\x0C\x00\x00\x00\x00\x00\x00\x00" "StreamOther\0", 20), 0, "StreamOther"},
+        {"reserved word set",
+         name("\x02\x00\x00\x00\x01\x00\x00\x00"
+              "A\0",
+              10),
+         VrStream::StatusFormat, nullptr},
+        {"name without NUL",
+         name("\x02\x00\x00\x00\x00\x00\x00\x00"
+              "AB",
+              10),
+         VrStream::StatusFormat, nullptr},
+        {"name cut short",
+         name("\x0C\x00\x00\x00\x00\x00\x00\x00"
+              "Str",
+              11),
+         VrStream::StatusEnd, nullptr},
+        {"unknown class",
+         name("\x05\x00\x00\x00\x00\x00\x00\x00"
+              "Nope\0",
+              13),
+         0, "Nope"},
+        {"unexpected class",
+         name("\x0C\x00\x00\x00\x00\x00\x00\x00"
+              "StreamOther\0",
+              20),
+         0, "StreamOther"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
