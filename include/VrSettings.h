@@ -57,7 +57,8 @@ protected:
     void dropValue(void* value) override;
 
 private:
-    VrStringDict* section(const char* operation, const char* section, const char* key) const;
+    static void checkArguments(const char* operation, const char* section, const char* key, bool takesKey);
+    const char* entryText(const char* operation, const char* section, const char* key) const;
     bool writeEntry(const char* operation, const char* section, const char* key, const char* text);
 
     bool changed = false;

@@ -456,54 +456,49 @@ void VrSettings::dropValue(void* value)
     delete static_cast<VrStringDict*>(value);
 }
 
-// Misuse checks shared by the typed operations; key null means the operation takes none.
-VrStringDict* VrSettings::section(const char* operation, const char* sectionName, const char* key) const
+// Misuse checks shared by the typed operations.
+void VrSettings::checkArguments(const char* operation, const char* sectionName, const char* key, bool takesKey)
 {
     if (!sectionName || !*sectionName)
         fatalError("VrSettings::%s: bad section argument.\n", operation);
-    if (key != nullptr && !*key)
+    if (takesKey && (!key || !*key))
         fatalError("VrSettings::%s: bad key argument.\n", operation);
-    return find(sectionName);
+}
+
+const char* VrSettings::entryText(const char* operation, const char* sectionName, const char* key) const
+{
+    checkArguments(operation, sectionName, key, true);
+    VrStringDict* entries = find(sectionName);
+    return entries ? entries->find(key) : nullptr;
 }
 
 const char* VrSettings::readStringEntry(const char* sectionName, const char* key, const char* defaultText) const
 {
-    if (!key)
-        fatalError("VrSettings::readStringEntry: bad key argument.\n");
     SettingsHold hold;
-    VrStringDict* entries = section("readStringEntry", sectionName, key);
-    const char* text = entries ? entries->find(key) : nullptr;
+    const char* text = entryText("readStringEntry", sectionName, key);
     return text ? text : defaultText;
 }
 
 int32_t VrSettings::readIntEntry(const char* sectionName, const char* key, int32_t defaultValue) const
 {
-    if (!key)
-        fatalError("VrSettings::readIntEntry: bad key argument.\n");
     SettingsHold hold;
-    VrStringDict* entries = section("readIntEntry", sectionName, key);
-    const char* text = entries ? entries->find(key) : nullptr;
+    const char* text = entryText("readIntEntry", sectionName, key);
     uint32_t value = 0;
     return text && scanNumber(text, true, value) ? int32_t(value) : defaultValue;
 }
 
 uint32_t VrSettings::readUnsignedEntry(const char* sectionName, const char* key, uint32_t defaultValue) const
 {
-    if (!key)
-        fatalError("VrSettings::readUnsignedEntry: bad key argument.\n");
     SettingsHold hold;
-    VrStringDict* entries = section("readUnsignedEntry", sectionName, key);
-    const char* text = entries ? entries->find(key) : nullptr;
+    const char* text = entryText("readUnsignedEntry", sectionName, key);
     uint32_t value = 0;
     return text && scanNumber(text, false, value) ? value : defaultValue;
 }
 
 bool VrSettings::writeEntry(const char* operation, const char* sectionName, const char* key, const char* text)
 {
-    if (!key)
-        fatalError("VrSettings::%s: bad key argument.\n", operation);
     SettingsHold hold;
-    section(operation, sectionName, key);
+    checkArguments(operation, sectionName, key, true);
     VrStringDict* entries = static_cast<VrStringDict*>(insert(sectionName));
     if (!entries)
         return false;
@@ -534,7 +529,7 @@ bool VrSettings::writeUnsignedEntry(const char* sectionName, const char* key, ui
 bool VrSettings::deleteSection(const char* sectionName)
 {
     SettingsHold hold;
-    section("deleteSection", sectionName, nullptr);
+    checkArguments("deleteSection", sectionName, nullptr, false);
     remove(sectionName);
     changed = true;
     return true;

@@ -3,9 +3,9 @@
 
 #include "TransString.h"
 
-TEST(TransString, WithoutAServiceTheLiteralTakesItsArguments)
+TEST(TransString, ProcessStartsTheServiceAndUntranslatedLiteralsTakeTheirArguments)
 {
-    ASSERT_EQ(QTrans::instance(), nullptr);
+    ASSERT_NE(QTrans::instance(), nullptr);
     TransString text = QTrans::translatable("VrException", "%1 (code 0x%2)");
     text.arg("disc full").arg(65532, 0, 16);
     EXPECT_STREQ(text.toString().text(), "disc full (code 0xFFFC)");
