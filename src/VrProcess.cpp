@@ -8,6 +8,7 @@
 #include "MutexHold.h"
 #include "QMutex.h"
 #include "QThread.h"
+#include "TransString.h"
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrFile.h"
@@ -827,25 +828,31 @@ VrString VrProcess::helpText()
 
 VrString VrProcess::systemReport()
 {
-    VrString report("Corvane system information:\n\n");
-    report += VrString("The host OS is: %1\n").arg(hostOSDescription());
-    report += VrString("The millisecond count is %1, process id is %2 and this machine has %3 processors\n")
+    // Each line is a translatable template of this class.
+    auto line = [](const char* text) { return TransString("VrProcess", text); };
+    VrString report = line("Corvane system information:\n\n").toString();
+    report += line("The host OS is: %1\n").arg(hostOSDescription()).toString();
+    report += line("The millisecond count is %1, process id is %2 and this machine has %3 processors\n")
                   .arg(tickCount())
                   .arg(int(getpid()))
-                  .arg(numberOfProcessors());
-    report += VrString("System load: processor=%1, memory=%2, disc i/o=%3 with %4 VAS free\n")
+                  .arg(numberOfProcessors())
+                  .toString();
+    report += line("System load: processor=%1, memory=%2, disc i/o=%3 with %4 VAS free\n")
                   .arg(double(processorLoad()), 0, 'f', 2)
                   .arg(double(memoryFull()), 0, 'f', 2)
                   .arg(double(ioLoad()), 0, 'f', 2)
-                  .arg(sizeWithUnit(freeAddressSpace(1)));
-    report += VrString("This process was created by the user %1 (group %2)\n")
+                  .arg(sizeWithUnit(freeAddressSpace(1)))
+                  .toString();
+    report += line("This process was created by the user %1 (group %2)\n")
                   .arg(accountName(false))
-                  .arg(accountName(true));
-    report += userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
-                                             : "    who will experience a right-handed interface\n";
-    report += "There are the following files mapped into this process' memory:\n";
+                  .arg(accountName(true))
+                  .toString();
+    report += line(userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
+                                                  : "    who will experience a right-handed interface\n")
+                  .toString();
+    report += line("There are the following files mapped into this process' memory:\n").toString();
     for (const MappedFile& region : mappedFiles(true)) {
-        report += VrString("  %1 to %2 %3%4%5%6 %7:%8\n")
+        report += line("  %1 to %2 %3%4%5%6 %7:%8\n")
                       .arg(hex(region.start))
                       .arg(hex(region.end))
                       .arg(region.read ? 'r' : '-')
@@ -853,12 +860,13 @@ VrString VrProcess::systemReport()
                       .arg(region.execute ? 'x' : '-')
                       .arg(region.copyOnWrite ? 'c' : '-')
                       .arg(hex(region.offset))
-                      .arg(region.path);
+                      .arg(region.path)
+                      .toString();
     }
-    report += "The following partitions can be mounted:\n";
+    report += line("The following partitions can be mounted:\n").toString();
     int number = 1;
     for (const Partition& partition : mountablePartitions()) {
-        report += VrString("  %1. %2 at %3, %4, %5, %6, %7, windows drive=%8\n")
+        report += line("  %1. %2 at %3, %4, %5, %6, %7, windows drive=%8\n")
                       .arg(number++)
                       .arg(partition.volume)
                       .arg(partition.mountPath)
@@ -866,7 +874,8 @@ VrString VrProcess::systemReport()
                       .arg(partition.mounted ? "mounted" : "unmounted")
                       .arg(partition.mountable ? "mountable" : "unmountable")
                       .arg(partition.writable ? "rw" : "ro")
-                      .arg(partition.driveLetter ? partition.driveLetter : '?');
+                      .arg(partition.driveLetter ? partition.driveLetter : '?')
+                      .toString();
     }
     return report;
 }

@@ -90,8 +90,15 @@ TEST(ProcessStartup, HelpPrintsTheOptionsThenTheInitialisersTextAndExits)
     auto child = runHelper({"-help", "-vrscreenscale=abc"});
     ASSERT_EQ(child->exitCode(), 0) << child->describe();
     // The options' own text first, then what the initialisers wrote into the
-    // in-memory console, and nothing of the program after start-up.
-    EXPECT_EQ(child->out(), std::string(VrProcess::helpText().text()) + "Console text of TestB\n");
+    // in-memory console (the translation service's options among it), and
+    // nothing of the program after start-up.
+    const std::string help = VrProcess::helpText().text();
+    const std::string& out = child->out();
+    ASSERT_EQ(out.substr(0, help.size()), help) << out;
+    std::string initialisersText = out.substr(help.size());
+    EXPECT_NE(initialisersText.find("Console text of TestB\n"), std::string::npos) << out;
+    EXPECT_NE(initialisersText.find("  -vrtrans-language=<ll> : "), std::string::npos) << out;
+    EXPECT_EQ(out.find("handedness="), std::string::npos) << out;
     // Options after "-help" are still handled.
     EXPECT_NE(child->err().find(warningFor("abc", "-vrscreenscale")), std::string::npos) << child->describe();
     EXPECT_NE(child->err().find("deinit TestA\n"), std::string::npos) << child->describe();
@@ -126,7 +133,11 @@ TEST(ProcessStartup, SysinfoReportsHostAndProcessAndExits)
     }
     EXPECT_TRUE(codeListed) << out;
     EXPECT_NE(out.find("The following partitions can be mounted:\n"), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 22), "Console text of TestB\n");
+    // The initialisers' text follows the report.
+    size_t partitions = out.find("The following partitions can be mounted:\n");
+    EXPECT_GT(out.find("Console text of TestB\n"), partitions) << out;
+    EXPECT_GT(out.find("The current language is '"), partitions) << out;
+    EXPECT_EQ(out.find("handedness="), std::string::npos) << out;
 }
 
 TEST(ProcessStartup, SysinfoReportsHandednessAsSetWhenItRuns)
