@@ -4,6 +4,7 @@
 
 #include "QTrans.h"
 #include "TransString.h"
+#include "VrAllocGuard.h"
 #include "VrMemoryException.h"
 #include "VrString.h"
 
@@ -174,7 +175,8 @@ void QBuffer::reserve(int64_t count)
                              .arg(static_cast<long long>(capacity)));
     int64_t grown = capacity < 4096 ? 4096 : capacity + capacity / 2;
     int64_t wanted = count > grown ? count : grown;
-    void* block = uint64_t(wanted) > SIZE_MAX / 2 ? nullptr : std::realloc(bytes, size_t(wanted));
+    bool refused = uint64_t(wanted) > SIZE_MAX / 2 || VrAllocGuard::injectedFailure();
+    void* block = refused ? nullptr : std::realloc(bytes, size_t(wanted));
     if (block == nullptr)
         VRERRH_THROW_MEMORY();
     bytes = static_cast<uint8_t*>(block);

@@ -1,7 +1,9 @@
 // Files and memory buffers as devices: open modes, the errors of misuse,
 // positions, lines and bytes, text mode, and writes that cannot complete.
 #include "QBuffer.h"
+#include "VrAllocGuard.h"
 #include "VrFile.h"
+#include "VrMemoryException.h"
 #include "VrNotFoundException.h"
 
 #include "StreamTestSupport.h"
@@ -191,6 +193,24 @@ TEST_F(DeviceTest, CallersBlockIsUsedInPlaceAndNeverOverrun)
     QBuffer missing(static_cast<void*>(nullptr), 8);
     EXPECT_EQ(ioErrorOf([&] { missing.open(QIODevice::ModeRead); }), "Buffer does not exist");
     EXPECT_EQ(ioErrorOf([&] { buffer.setPermissions(0600); }), "You cannot set the permissions on this device");
+}
+
+TEST_F(DeviceTest, FailedGrowthIsAMemoryErrorAndKeepsTheContent)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ModeReadWrite);
+    buffer.writeBlock("kept", 4);
+    std::string large(100000, 'x');
+    VrAllocGuard::failAfter(0);
+    try {
+        buffer.writeBlock(large.data(), int64_t(large.size()));
+        ADD_FAILURE() << "the growth did not fail";
+    } catch (const VrMemoryException& error) {
+        EXPECT_STREQ(error.sourceFile(), "src/QBuffer.cpp");
+    }
+    VrAllocGuard::disarm();
+    EXPECT_EQ(buffer.size(), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), 4), "kept");
 }
 
 TEST_F(DeviceTest, TextModeReadsCarriageReturnLineFeedAsLineFeed)
