@@ -2,10 +2,14 @@
 #include "VrException.h"
 #include "VrIOException.h"
 #include "VrNotFoundException.h"
+#include "VrTestWatchdog.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 constexpr int errorLine = __LINE__ + 3;
 [[gnu::noinline]] VrIOException makeDiskFullError()
@@ -72,4 +76,31 @@ TEST(Backtrace, InformationalErrorsCarryNone)
     const VrNotFoundException error(__FILE__, __LINE__, "gone");
     EXPECT_EQ(error.backtrace().usedCount(), 0);
     EXPECT_EQ(std::string(error.report().text()).find("Stack backtrace"), std::string::npos);
+}
+
+TEST(Backtrace, ThreadsTakeThemConcurrently)
+{
+    VrTestWatchdog watchdog(60);
+    constexpr int threadCount = 4;
+    constexpr int perThread = 50;
+    std::vector<uint32_t> ids[threadCount];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&ids, t] {
+            for (int i = 0; i < perThread; ++i) {
+                const VrIOException error = callMakeDiskFullError();
+                if (std::strncmp(error.backtrace().frame(0).function, "makeDiskFullError()", 19) == 0)
+                    ids[t].push_back(error.id());
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<uint32_t> distinct;
+    for (const std::vector<uint32_t>& list : ids) {
+        EXPECT_EQ(list.size(), static_cast<size_t>(perThread));
+        distinct.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(threadCount * perThread));
+    EXPECT_EQ(distinct.count(0), 0u);
 }

@@ -3,6 +3,7 @@
 #include "ReportRecorder.h"
 #include "VrException_TIB.h"
 #include "VrIOException.h"
+#include "VrTestWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <new>
@@ -134,6 +135,7 @@ TEST(GuardedBlock, EscapingErrorIsTakenOverByTheEnclosingLevel)
 
 TEST(GuardedBlock, ErrorEscapingTheOutermostLevelHasNone)
 {
+    VrTestWatchdog watchdog(60);
     ReportRecorder recorder({ReportRecorder::Rethrow});
     int levelAfter = 0;
     int depthAfter = -1;
