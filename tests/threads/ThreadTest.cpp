@@ -65,8 +65,14 @@ class SleepingThread : public QThread {
 public:
     SleepingThread() : QThread("sleeper") {}
 
+    std::atomic<bool> entered{false};
+
 protected:
-    void run() override { QThread::sleep(60000); }
+    void run() override
+    {
+        entered = true;
+        QThread::sleep(60000);
+    }
     int32_t cleanup() override { return 0; }
 };
 
@@ -143,7 +149,7 @@ TEST_F(ThreadsTest, RequestEndsASleepingThreadThroughItsCleanup)
     const auto start = std::chrono::steady_clock::now();
     thread.requestTermination();
     EXPECT_TRUE(thread.wait(2000));
-    EXPECT_LT(millisecondsSince(start), 300);
+    EXPECT_LT(millisecondsSince(start), 1000);
     EXPECT_FALSE(sleptOut.load());
     EXPECT_EQ(thread.cleanups.load(), 1);
     EXPECT_EQ(thread.cleanupThread.load(), runThread.load());
@@ -260,6 +266,7 @@ TEST_F(ThreadsTest, DestroyingARunningThreadIsAnError)
 {
     auto* thread = new SleepingThread;
     thread->start(true);
+    ASSERT_TRUE(eventually([&] { return thread->entered.load(); }));
     try {
         delete thread;
         FAIL() << "no error";

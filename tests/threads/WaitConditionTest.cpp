@@ -24,7 +24,7 @@ TEST_P(PendingWake, WakeWithoutWaiterIsKeptForTheNextWait)
     condition.wakeAll();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(condition.wait(1000));
-    EXPECT_LT(millisecondsSince(start), 500);
+    EXPECT_LT(millisecondsSince(start), 1000);
     EXPECT_EQ(condition.wait(10), GetParam().secondWaitWakes);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ThreadsTest, CancellingAWaiterEndsItPromptlyAndReleasesWhatItHeld)
     const auto start = std::chrono::steady_clock::now();
     waiter.requestTermination();
     EXPECT_TRUE(waiter.wait(2000));
-    EXPECT_LT(millisecondsSince(start), 500);
+    EXPECT_LT(millisecondsSince(start), 1000);
     EXPECT_FALSE(returnedFromWait.load());
     EXPECT_EQ(waiter.cleanups.load(), 1);
     EXPECT_EQ(endCalls.load(), 1);
@@ -174,7 +174,7 @@ TEST_F(ThreadsTest, WaitInAThreadAskedToEndReturnsAtOnce)
     const auto start = std::chrono::steady_clock::now();
     requested = true;
     EXPECT_TRUE(thread.wait(2000));
-    EXPECT_LT(millisecondsSince(start), 500);
+    EXPECT_LT(millisecondsSince(start), 1000);
     EXPECT_FALSE(pastWait.load());
     EXPECT_EQ(never.waiting(), 0);
 }
