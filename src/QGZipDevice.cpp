@@ -89,7 +89,15 @@ bool QGZipDevice::open(uint32_t mode)
     // Appending needs the old content, so it reads the source as well.
     bool readsSource = (mode & (ModeRead | ModeAppend)) != 0 && !(mode & ModeTruncate);
     openedSource = false;
-    if (!sourceDevice->isOpen()) {
+    if (sourceDevice->isOpen()) {
+        // Fail now rather than at close, when the collected data would be lost.
+        if (readsSource && !sourceDevice->isReadable())
+            throwIOException(__FILE__, __LINE__,
+                             QTrans::translatable("QGZipDevice", "The source device is not open for reading"));
+        if ((mode & ModeWrite) && !sourceDevice->isWritable())
+            throwIOException(__FILE__, __LINE__,
+                             QTrans::translatable("QGZipDevice", "The source device is not open for writing"));
+    } else {
         sourceDevice->open((readsSource ? uint32_t(ModeRead) : 0u) | (mode & ModeWrite));
         openedSource = true;
     }

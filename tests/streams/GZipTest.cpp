@@ -248,6 +248,18 @@ TEST_F(GZipTest, OpeningWithoutSourceIsAnInternalError)
     EXPECT_TRUE(error.flags & ErrInternal);
 }
 
+TEST_F(GZipTest, ASourceOpenInTheWrongModeIsRefusedAtOpen)
+{
+    QBuffer source;
+    source.open(QIODevice::ModeRead);
+    QGZipDevice gzip(&source);
+    EXPECT_EQ(ioErrorOf([&] { gzip.open(QIODevice::ModeWrite); }), "The source device is not open for writing");
+    source.close();
+    source.open(QIODevice::ModeWrite);
+    EXPECT_EQ(ioErrorOf([&] { gzip.open(QIODevice::ModeRead); }), "The source device is not open for reading");
+    EXPECT_TRUE(source.isOpen());
+}
+
 TEST_F(GZipTest, AFullDiskIsReportedAtClose)
 {
     VrFile full("/dev/full");
