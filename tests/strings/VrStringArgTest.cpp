@@ -232,3 +232,24 @@ TEST(VrStringArg, InPlaceWritesOverMarkersAreSeen)
     v.arg("seven");
     EXPECT_STREQ(v.text(), "a seven");
 }
+
+TEST(VrStringArg, AssignmentAndCopiesStartWithoutATable)
+{
+    VrString s("%1 %2");
+    s.arg("a");
+    VrString copy(s);
+    copy.arg("b");
+    EXPECT_STREQ(copy.text(), "a b");
+    s = "%1 again";
+    s.arg("x");
+    EXPECT_STREQ(s.text(), "x again");
+    s.assign("%3 and %2");
+    s.arg("two").arg("three");
+    EXPECT_STREQ(s.text(), "three and two");
+    s.assign("  %1  ");
+    s.arg("t");
+    s.trim();
+    s.append(" %1");
+    s.arg("again");
+    EXPECT_STREQ(s.text(), "t again");
+}

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -232,4 +233,21 @@ TEST(VrStringStorage, AFailedMarkerTableLeavesTheStringReadyForAnotherTry)
     EXPECT_STREQ(s.text(), "value %1");
     s.arg("x");
     EXPECT_STREQ(s.text(), "value x");
+}
+
+TEST(VrStringStorage, AnInjectedFailureBelongsToTheThreadThatArmedIt)
+{
+    VrString mine("short");
+    MemoryFailure failure = memoryFailureOf([&] {
+        std::thread other([] {
+            VrString theirs;
+            for (int i = 0; i < 100; ++i)
+                theirs.append("grows on another thread ");
+            EXPECT_EQ(theirs.length(), 2400);
+        });
+        other.join();
+        mine.append(" and now long enough to need a new block");
+    });
+    EXPECT_TRUE(failure.thrown);
+    EXPECT_STREQ(mine.text(), "short");
 }
