@@ -83,8 +83,12 @@ public:
         heap.setLength(size);
         return chars = heap.data();
     }
-    // Keeps the characters, forgetting the ones past n.
-    void shorten(int n) { size = n; }
+    // Drops the first n characters.
+    void dropFront(int n)
+    {
+        chars += n;
+        size -= n;
+    }
     const char* text() const { return chars; }
     int length() const { return size; }
 
@@ -108,17 +112,15 @@ void buildIntegerField(FieldText& field, unsigned long long magnitude, int field
     long long fillCount = body - digitCount;
     memset(start, fieldWidth < 0 ? '0' : ' ', static_cast<size_t>(fillCount));
     memcpy(start + fillCount, digitBuffer + sizeof digitBuffer - digitCount, static_cast<size_t>(digitCount));
-    char* first = start;
-    if (negative) {
-        if (width >= digitCount && fillCount > 0)
-            start[fieldWidth < 0 ? 0 : fillCount - 1] = '-';
-        else
-            *--first = '-';
-    }
-    // Drop the unused sign slot by moving the text to the front.
-    long long n = start + body - first;
-    memmove(out, first, static_cast<size_t>(n));
-    field.shorten(static_cast<int>(n));
+    // The sign takes the fill character next to the digits (or the first "0"),
+    // or the spare slot when there is no fill.
+    bool signInFront = negative && fillCount == 0;
+    if (negative && !signInFront)
+        start[fieldWidth < 0 ? 0 : fillCount - 1] = '-';
+    if (signInFront)
+        *out = '-';
+    else
+        field.dropFront(1);
 }
 
 // s filled with spaces to |fieldWidth|: on the left for a positive width.
