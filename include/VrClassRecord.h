@@ -92,12 +92,12 @@ public:
     static VrObject* createForLoading(const char* name, const VrClassRecord& expected);
 
 private:
-    const char* className;
-    Factory makeInstance;
-    const VrClassRecord* baseRecord;
-    const void* mapEntries;
-    uint32_t entryCount;
-    uint32_t entryBytes;
-    uint32_t classOptions;
+    const char* className = nullptr;
+    Factory makeInstance = nullptr;
+    const VrClassRecord* baseRecord = nullptr;
+    const void* mapEntries = nullptr;
+    uint32_t entryCount = 0;
+    uint32_t entryBytes = 0;
+    uint32_t classOptions = 0;
     Registry& owner;
 };
