@@ -4,17 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdarg>
 #include <cmath>
 #include <string>
+
+namespace {
+
+// vformat over a string that has content, with a format that may be null.
+VrString formattedOver(const char* content, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    VrString s(content);
+    s.vformat(fmt, args);
+    va_end(args);
+    return s;
+}
+
+} // namespace
 
 TEST(VrStringFormat, FormatReplacesTheContent)
 {
     VrString s("old %1");
     s.format("%d-%s-%c", 42, "x", 'y');
     EXPECT_STREQ(s.text(), "42-x-y");
-    const char* none = nullptr;
-    s.format(none);
-    EXPECT_TRUE(s.isEmpty());
+    EXPECT_TRUE(formattedOver("old", nullptr).isEmpty());
     s.format("%s", "");
     EXPECT_TRUE(s.isEmpty());
     EXPECT_STREQ(VrStringFromFormat("%05.1f|%-4d|", 3.14159, 7).text(), "003.1|7   |");

@@ -134,7 +134,8 @@ TEST(VrStringStorage, CopiesOwnTheirCharactersAndAssignmentToSelfDoesNothing)
     EXPECT_STREQ(a.text(), "shared?");
 
     const char* before = a.text();
-    a = a;
+    const VrString& self = a;
+    a = self;
     a.assign(a.text());
     a.assign(a);
     EXPECT_EQ(a.text(), before);
