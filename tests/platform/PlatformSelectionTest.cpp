@@ -24,6 +24,9 @@ Child spawn(const std::vector<std::string>& command, const std::string& input)
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
+        // xclip talks about waiting for requests; the test reads only its output.
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 2);
         close(in[1]);
         close(out[0]);
         std::vector<char*> argv;
@@ -138,6 +141,35 @@ TEST_P(PlatformSelectionTest, TextSetByAnotherClientIsReadAndOwnershipLossReport
         return false;
     }));
     EXPECT_EQ(runServing(xclip), "");
+}
+
+TEST_P(PlatformSelectionTest, AMegabyteCrossesBothWays)
+{
+    // Large enough that xclip hands it over in pieces (INCR).
+    std::string big;
+    for (int i = 0; big.size() < 1 << 20; ++i)
+        big += "line " + std::to_string(i) + " äöü\n";
+    Child xclip = spawn({"xclip", "-i", "-quiet", "-selection", xclipName()}, big);
+    VrSelection& selection = platform->selection();
+    std::string data;
+    bool read = false;
+    for (int attempt = 0; attempt < 100 && !read; ++attempt) {
+        read = selection.read(GetParam(), window->handle(), selection.textType(), data, 5000);
+        if (!read)
+            drain(20);
+    }
+    ASSERT_TRUE(read);
+    EXPECT_EQ(data.size(), big.size());
+    EXPECT_TRUE(data == big);
+
+    ASSERT_TRUE(selection.own(GetParam(), window->handle(), {selection.textType()}, [&](VrDataType, std::string& d) {
+        d = big;
+        return true;
+    }));
+    EXPECT_EQ(runServing(xclip), "");
+    std::string out = runServing(spawn({"xclip", "-o", "-selection", xclipName()}, ""));
+    EXPECT_EQ(out.size(), big.size());
+    EXPECT_TRUE(out == big);
 }
 
 TEST_F(PlatformTest, DataTypesAreNumberedOncePerName)

@@ -342,8 +342,11 @@ bool VrX11Selection::convert(Atom selection, Atom target, std::string& data, Ato
         if (left <= 0 || !waitFor(PropertyNotify, event, left, isNewProperty, &propertyWanted))
             return false;
         std::string piece;
-        if (!readProperty(atoms.VR_SELECTION, piece, actualType))
-            return false;
+        Atom pieceType = None;
+        // The owner's INCR announcement itself also raised a new-value notification; the
+        // property it names is gone by now.
+        if (!readProperty(atoms.VR_SELECTION, piece, pieceType))
+            continue;
         if (piece.empty())
             break;
         whole += piece;
