@@ -12,6 +12,7 @@
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrFile.h"
+#include "VrHostInfo.h"
 #include "VrPrimaryThread.h"
 #include "VrProcess_StaticInit.h"
 #include "VrSignalWatcher.h"
@@ -26,12 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <grp.h>
 #include <mutex>
-#include <pwd.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 // Everything the object guards with its mutex.
@@ -194,67 +192,6 @@ bool hasPrefix(const char* text, const char* prefix, const char*& rest)
     return true;
 }
 
-// --- the kernel's process files ---------------------------------------------
-
-// Reads a whole file of /proc; those report a size of 0, so read until the end.
-bool readProcFile(const char* path, std::string& content)
-{
-    FILE* file = std::fopen(path, "re");
-    if (!file)
-        return false;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-        content.append(chunk, n);
-    std::fclose(file);
-    return true;
-}
-
-template <typename Line>
-void forEachLine(const std::string& content, Line&& handle)
-{
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos)
-            end = content.size();
-        handle(content.data() + start, content.data() + end);
-        start = end + 1;
-    }
-}
-
-std::vector<VrProcess::MappedFile> readMappedFiles()
-{
-    std::string maps;
-    if (!readProcFile("/proc/self/maps", maps))
-        throwOSError(__FILE__, __LINE__, errno, 0, "/proc/self/maps");
-    std::vector<VrProcess::MappedFile> regions;
-    forEachLine(maps, [&](const char* begin, const char* end) {
-        std::string line(begin, end);
-        unsigned long long start = 0, stop = 0, offset = 0;
-        char permissions[8] = {};
-        int pathAt = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %7s %llx %*s %*s %n", &start, &stop, permissions,
-                        &offset, &pathAt) < 4)
-            return;
-        VrProcess::MappedFile region;
-        region.start = uintptr_t(start);
-        region.end = uintptr_t(stop);
-        region.read = permissions[0] == 'r';
-        region.write = permissions[1] == 'w';
-        region.execute = permissions[2] == 'x';
-        // A private writable mapping is copied on the first write to a page.
-        region.copyOnWrite = permissions[3] == 'p' && region.write;
-        region.offset = offset;
-        if (pathAt > 0 && size_t(pathAt) <= line.size())
-            region.path = VrString(line.c_str() + pathAt, int(line.size()) - pathAt);
-        regions.push_back(std::move(region));
-    });
-    std::sort(regions.begin(), regions.end(),
-              [](const auto& a, const auto& b) { return a.start < b.start; });
-    return regions;
-}
-
 struct MappedFileList
 {
     QMutex mutex;
@@ -283,58 +220,14 @@ MemoryMeasurement& memoryMeasurement()
     return measurement;
 }
 
-// Committed memory against 85 % of physical memory: the used part of RAM plus
-// the used part of swap.
+// Committed memory against 85 % of physical memory.
 void measureMemory(MemoryMeasurement& m)
 {
-    std::string meminfo;
-    if (!readProcFile("/proc/meminfo", meminfo))
-        throwOSError(__FILE__, __LINE__, errno, 0, "/proc/meminfo");
-    uint64_t total = 0, available = 0, swapTotal = 0, swapFree = 0;
-    forEachLine(meminfo, [&](const char* begin, const char* end) {
-        std::string line(begin, end);
-        unsigned long long kib = 0;
-        char key[64] = {};
-        if (std::sscanf(line.c_str(), "%63[^:]: %llu", key, &kib) != 2)
-            return;
-        uint64_t bytes = uint64_t(kib) * 1024;
-        if (std::strcmp(key, "MemTotal") == 0)
-            total = bytes;
-        else if (std::strcmp(key, "MemAvailable") == 0)
-            available = bytes;
-        else if (std::strcmp(key, "SwapTotal") == 0)
-            swapTotal = bytes;
-        else if (std::strcmp(key, "SwapFree") == 0)
-            swapFree = bytes;
-    });
-    if (total == 0)
-        throwOSError(__FILE__, __LINE__, EIO, 0, "/proc/meminfo");
-    double committed = double(total - std::min(available, total))
-                     + double(swapTotal - std::min(swapFree, swapTotal));
-    m.fullness = float(committed / (double(total) * 0.85));
-    m.totalPhysical = total;
+    VrHostInfo::Memory memory = VrHostInfo::memory();
+    m.fullness = float(double(memory.committed) / (double(memory.physical) * 0.85));
+    m.totalPhysical = memory.physical;
     m.takenAt = tickCount();
     m.measured = true;
-}
-
-// Mask of the architecture names the system report uses.
-const char* architectureName(const char* machine)
-{
-    if (std::strcmp(machine, "x86_64") == 0)
-        return "AMD64";
-    if (machine[0] == 'i' && std::strcmp(machine + 2, "86") == 0)
-        return "i686";
-    if (std::strcmp(machine, "ia64") == 0)
-        return "IA64";
-    if (std::strncmp(machine, "ppc", 3) == 0 || std::strncmp(machine, "powerpc", 7) == 0)
-        return "PowerPC";
-    if (std::strcmp(machine, "alpha") == 0)
-        return "Alpha";
-    if (std::strcmp(machine, "aarch64") == 0)
-        return "AArch64";
-    if (std::strncmp(machine, "arm", 3) == 0)
-        return "ARM";
-    return "unknown";
 }
 
 VrString sizeWithUnit(uint64_t bytes)
@@ -349,23 +242,6 @@ VrString sizeWithUnit(uint64_t bytes)
     VrString text("%1 %2");
     text.arg(value, 0, 'f', 2).arg(units[unit]);
     return text;
-}
-
-VrString accountName(bool group)
-{
-    std::vector<char> buffer(16384);
-    if (group) {
-        struct group entry, *found = nullptr;
-        gid_t id = getegid();
-        if (getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-            return VrString(found->gr_name);
-        return VrString::fromNumber(unsigned(id));
-    }
-    struct passwd entry, *found = nullptr;
-    uid_t id = geteuid();
-    if (getpwuid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        return VrString(found->pw_name);
-    return VrString::fromNumber(unsigned(id));
 }
 
 VrString hex(uint64_t value)
@@ -658,53 +534,12 @@ unsigned VrProcess::numberOfProcessors()
 
 uint64_t VrProcess::freeAddressSpace(uint64_t size)
 {
-    uint64_t pageSize = uint64_t(sysconf(_SC_PAGESIZE));
-    size = std::max(size, pageSize);
-    uint64_t lowest = 65536;
-    std::string minimum;
-    if (readProcFile("/proc/sys/vm/mmap_min_addr", minimum))
-        lowest = std::max<uint64_t>(std::strtoull(minimum.c_str(), nullptr, 10), pageSize);
-    // The top of the user address space with 4-level page tables.
-    uint64_t top = (uint64_t(1) << 47) - pageSize;
-    std::vector<MappedFile> regions = mappedFiles(true);
-    uint64_t firstStart = 0, lastEnd = 0;
-    bool foundFirst = false, foundLast = false;
-    uint64_t gapStart = lowest;
-    auto consider = [&](uint64_t gapEnd) {
-        if (gapEnd <= gapStart || gapEnd - gapStart < size)
-            return;
-        if (!foundFirst) {
-            firstStart = gapStart;
-            foundFirst = true;
-        }
-        lastEnd = gapEnd;
-        foundLast = true;
-    };
-    for (const MappedFile& region : regions) {
-        if (region.start >= top)
-            break;
-        consider(region.start);
-        gapStart = std::max<uint64_t>(gapStart, region.end);
-    }
-    consider(top);
-    return foundFirst && foundLast ? lastEnd - firstStart : 0;
+    return VrHostInfo::freeSpan(mappedFiles(true), size);
 }
 
 VrString VrProcess::hostOSDescription()
 {
-    struct utsname host;
-    if (uname(&host) != 0)
-        throwOSError(__FILE__, __LINE__, errno, 0, "");
-    unsigned major = 0, minor = 0;
-    std::sscanf(host.release, "%u.%u", &major, &minor);
-    VrString text(sizeof(void*) == 8 ? "Posix64 (" : "Posix32 (");
-    text += host.sysname;
-    VrString rest(" [%1] kernel) version %2.%3, ");
-    rest.arg(host.release).arg(major).arg(minor);
-    text += rest;
-    text += architectureName(host.machine);
-    text += " architecture";
-    return text;
+    return VrHostInfo::hostDescription();
 }
 
 VrString VrProcess::executablePath()
@@ -732,7 +567,7 @@ std::vector<VrProcess::MappedFile> VrProcess::mappedFiles(bool refresh)
     MappedFileList& list = mappedFileList();
     MutexHold hold(list.mutex);
     if (refresh || !list.built) {
-        list.regions = readMappedFiles();
+        list.regions = VrHostInfo::mappedRegions();
         list.built = true;
     }
     return list.regions;
@@ -745,7 +580,7 @@ bool VrProcess::findMappedFile(const void* address, MappedFile& found)
     uintptr_t target = uintptr_t(address);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!list.built || attempt == 1) {
-            list.regions = readMappedFiles();
+            list.regions = VrHostInfo::mappedRegions();
             list.built = true;
         }
         auto it = std::upper_bound(list.regions.begin(), list.regions.end(), target,
@@ -760,53 +595,7 @@ bool VrProcess::findMappedFile(const void* address, MappedFile& found)
 
 std::vector<VrProcess::Partition> VrProcess::mountablePartitions()
 {
-    std::vector<Partition> partitions;
-    bool administrator = geteuid() == 0;
-    std::string mountinfo;
-    if (readProcFile("/proc/self/mountinfo", mountinfo)) {
-        forEachLine(mountinfo, [&](const char* begin, const char* end) {
-            // id parent major:minor root mount-point options [optional...] - type source super-options
-            std::string line(begin, end);
-            char mountPoint[4096] = {}, options[256] = {};
-            if (std::sscanf(line.c_str(), "%*s %*s %*s %*s %4095s %255s", mountPoint, options) != 2)
-                return;
-            size_t separator = line.find(" - ");
-            if (separator == std::string::npos)
-                return;
-            char type[256] = {}, source[4096] = {};
-            if (std::sscanf(line.c_str() + separator + 3, "%255s %4095s", type, source) != 2)
-                return;
-            if (std::strncmp(source, "/dev/", 5) != 0)
-                return;
-            Partition partition;
-            partition.volume = source;
-            partition.mountPath = mountPoint;
-            partition.fileSystem = type;
-            partition.mounted = true;
-            partition.mountable = administrator;
-            std::string optionList = std::string(",") + options + ",";
-            partition.writable = optionList.find(",ro,") == std::string::npos;
-            partitions.push_back(std::move(partition));
-        });
-    }
-    std::string known;
-    if (readProcFile("/proc/partitions", known)) {
-        forEachLine(known, [&](const char* begin, const char* end) {
-            std::string line(begin, end);
-            char name[256] = {};
-            if (std::sscanf(line.c_str(), "%*u %*u %*u %255s", name) != 1)
-                return;
-            VrString device = VrString("/dev/") + name;
-            bool listed = std::any_of(partitions.begin(), partitions.end(),
-                                      [&](const Partition& p) { return p.volume == device; });
-            if (listed)
-                return;
-            Partition partition;
-            partition.volume = device;
-            partitions.push_back(std::move(partition));
-        });
-    }
-    return partitions;
+    return VrHostInfo::partitions();
 }
 
 VrString VrProcess::helpText()
@@ -844,8 +633,8 @@ VrString VrProcess::systemReport()
                   .arg(sizeWithUnit(freeAddressSpace(1)))
                   .toString();
     report += line("This process was created by the user %1 (group %2)\n")
-                  .arg(accountName(false))
-                  .arg(accountName(true))
+                  .arg(VrHostInfo::userName())
+                  .arg(VrHostInfo::groupName())
                   .toString();
     report += line(userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
                                                   : "    who will experience a right-handed interface\n")

@@ -1,0 +1,39 @@
+// VrHostInfo: what the kernel's files tell about the host and this process:
+// the memory map, memory use, mounted volumes, the kernel and the accounts.
+#pragma once
+
+#include "VrProcess.h"
+
+#include <cstdint>
+#include <vector>
+
+class VrHostInfo
+{
+public:
+    // The regions of the process's memory map, sorted by start address.
+    static std::vector<VrProcess::MappedFile> mappedRegions();
+
+    struct Memory
+    {
+        uint64_t physical = 0;
+        // The used part of physical memory plus the used part of swap.
+        uint64_t committed = 0;
+    };
+    static Memory memory();
+
+    // For example "Posix64 (Linux [6.1.0-18-amd64] kernel) version 6.1, AMD64 architecture".
+    static VrString hostDescription();
+
+    // Mounted block devices, then the partitions the kernel knows that are
+    // not mounted (with an empty mount path).
+    static std::vector<VrProcess::Partition> partitions();
+
+    // From the start of the lowest to the end of the highest gap of at least
+    // size bytes between the regions, in the user part of the address space;
+    // 0 when there is none.
+    static uint64_t freeSpan(const std::vector<VrProcess::MappedFile>& regions, uint64_t size);
+
+    // The effective user's and group's names, or their numbers without one.
+    static VrString userName();
+    static VrString groupName();
+};
