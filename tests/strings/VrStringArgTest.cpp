@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -252,4 +254,71 @@ TEST(VrStringArg, AssignmentAndCopiesStartWithoutATable)
     s.append(" %1");
     s.arg("again");
     EXPECT_STREQ(s.text(), "t again");
+}
+
+namespace {
+
+// True when after == before with one whole marker ("%" and its digits) replaced by rep.
+bool isOneMarkerReplaced(const std::string& before, const std::string& after, const std::string& rep)
+{
+    for (size_t p = 0; p < before.size(); ++p) {
+        if (before[p] != '%')
+            continue;
+        size_t end = p + 1;
+        while (end < before.size() && isdigit(static_cast<unsigned char>(before[end])))
+            ++end;
+        if (end > p + 1 && after == before.substr(0, p) + rep + before.substr(end))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(VrStringArg, RandomEditsBetweenCallsAlwaysReplaceARealMarker)
+{
+    const char* const pieces[] = {"x", "%1", "%%", "%3 ", "7", "", "a longer piece of text %2", "%"};
+    unsigned seed = 12345;
+    auto next = [&](unsigned range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 300; ++round) {
+        VrString s("%1 and %2, then %3%4 %%5");
+        for (int step = 0; step < 40; ++step) {
+            const char* piece = pieces[next(8)];
+            int pos = static_cast<int>(next(static_cast<unsigned>(s.length() + 3))) - 1;
+            std::string before = s.text();
+            switch (next(8)) {
+            case 0:
+                s.append(piece);
+                break;
+            case 1:
+                s.prepend(piece);
+                break;
+            case 2:
+                s.replace(pos, static_cast<int>(next(4)), piece);
+                break;
+            case 3:
+                s.remove(pos, static_cast<int>(next(4)));
+                break;
+            case 4:
+                s.setCharAt(pos, "%5a"[next(3)]);
+                break;
+            case 5:
+                s.truncate(pos);
+                break;
+            default:
+                s.arg(piece);
+                if (before != s.text()) {
+                    ASSERT_TRUE(isOneMarkerReplaced(before, s.text(), piece))
+                        << "'" << before << "'.arg('" << piece << "') gave '" << s.text() << "'";
+                }
+                break;
+            }
+            ASSERT_EQ(static_cast<size_t>(s.length()), strlen(s.text()));
+        }
+    }
+    testing::internal::GetCapturedStderr();
 }
