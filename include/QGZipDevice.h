@@ -20,8 +20,8 @@ public:
     QIODevice* source() const { return sourceDevice; }
     void setLevel(int level);
     int level() const { return compressionLevel; }
-    void setInflateLimit(int64_t bytes) { inflateLimit = bytes; }
-    int64_t limit() const { return inflateLimit; }
+    void setInflateLimit(int64_t bytes) { maximumInflated = bytes; }
+    int64_t inflateLimit() const { return maximumInflated; }
 
     // Opens the source too when it is closed (and closes it again at close).
     bool open(uint32_t mode) override;
@@ -45,10 +45,11 @@ private:
 
     QIODevice* sourceDevice = nullptr;
     int compressionLevel = -1;
-    int64_t inflateLimit = DefaultInflateLimit;
+    int64_t maximumInflated = DefaultInflateLimit;
     QBuffer plain;
     int64_t sourceStart = 0;
     bool openedSource = false;
     bool dirty = false;
-    bool written = false;
+    // Set once the collected data has gone to the source since open.
+    bool deflatedOnce = false;
 };

@@ -120,7 +120,7 @@ bool QGZipDevice::open(uint32_t mode)
         throw;
     }
     dirty = false;
-    written = false;
+    deflatedOnce = false;
     setFlags(mode | StateOpen);
     return true;
 }
@@ -156,16 +156,16 @@ void QGZipDevice::inflateSource(bool emptyAllowed)
             // One byte more than the limit allows tells a stream that ends
             // right at the limit from one that goes on.
             int64_t room = std::max<int64_t>(65536, plain.size() / 2);
-            room = std::min({room, inflateLimit - plain.size() + 1, int64_t(1) << 30});
+            room = std::min({room, maximumInflated - plain.size() + 1, int64_t(1) << 30});
             stream.next_out = plain.reserveTail(room);
             stream.avail_out = uInt(room);
             result = inflate(&stream, Z_NO_FLUSH);
             plain.commitTail(room - int64_t(stream.avail_out));
-            if (plain.size() > inflateLimit)
+            if (plain.size() > maximumInflated)
                 throwGzipError(
                     __FILE__, __LINE__,
                     QTrans::translatable("QGZipDevice", "Decompressed gzip data exceeds the limit of %1 bytes")
-                        .arg(static_cast<long long>(inflateLimit)));
+                        .arg(static_cast<long long>(maximumInflated)));
             if (result == Z_STREAM_END) {
                 memberEnded = true;
             } else if (result == Z_MEM_ERROR) {
@@ -248,7 +248,7 @@ void QGZipDevice::deflateIntoSource()
         sourceDevice->truncate(sourceStart + compressed);
     sourceDevice->flush();
     dirty = false;
-    written = true;
+    deflatedOnce = true;
 }
 
 void QGZipDevice::close()
@@ -256,7 +256,7 @@ void QGZipDevice::close()
     auto guard = hold();
     if (!isOpen())
         return;
-    bool pending = isWritable() && (dirty || !written);
+    bool pending = isWritable() && (dirty || !deflatedOnce);
     setFlags(0);
     setPosition(0);
     try {
