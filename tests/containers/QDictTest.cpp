@@ -2,6 +2,7 @@
 // values told apart by their keys, re-spreading, ownership.
 #include "qdict.h"
 #include "qptrdict.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

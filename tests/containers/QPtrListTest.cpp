@@ -3,6 +3,7 @@
 #include "qptrlist.h"
 #include "qptrvector.h"
 #include "qsortedlist.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

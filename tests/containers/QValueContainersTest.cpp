@@ -5,6 +5,7 @@
 #include "qptrlist.h"
 #include "qptrvector.h"
 #include "qvaluelist.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

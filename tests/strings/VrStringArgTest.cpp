@@ -1,6 +1,7 @@
 // Positional substitution: marker order, escapes, warnings, field widths and
 // the marker table's upkeep across edits.
 #include "VrString.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

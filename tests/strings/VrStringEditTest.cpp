@@ -1,14 +1,10 @@
 // Editing, extraction, searching and comparing, with their clipping rules.
 #include "VrString.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-
-void PrintTo(const VrString& s, std::ostream* out)
-{
-    *out << '"' << s.text() << '"';
-}
 
 TEST(VrStringEdit, ReplaceClipsItsRange)
 {

@@ -1,5 +1,6 @@
 // printf-style formatting, number texts and the conversions back to numbers.
 #include "VrString.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The scanning engine behind VrString::scan.
 #include "VrString.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 

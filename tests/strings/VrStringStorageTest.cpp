@@ -2,6 +2,7 @@
 // empty block, self-aliasing edits and allocation failures.
 #include "MemoryFailure.h"
 #include "VrString.h"
+#include "VrStringPrinter.h"
 
 #include <gtest/gtest.h>
 
