@@ -24,6 +24,10 @@ public:
 
     static VrProcess* instance() { return current; }
 
+    // The command line the process object was constructed with.
+    int argc() const;
+    char** argv() const;
+
     // Tears the process object down and ends the program with the code.
     [[noreturn]] static void exit(int code);
 
@@ -109,6 +113,13 @@ public:
     static VrString helpText();
 
 private:
+    // Handles the library's options; true when one of them ends the program.
+    bool handleOptions(int argc, char** argv);
+    // Each answers false for a value it cannot take.
+    bool setHandednessOption(const char* value);
+    bool setMemoryFullOption(const char* value);
+    bool setScreenScaleOption(const char* value);
+    bool setScreenSizeOption(const char* value);
     void teardown();
 
     VrProcessPrivate* d = nullptr;

@@ -2,13 +2,13 @@
 // teardown, and the process-wide queries answered from the kernel's files.
 #include "VrProcess.h"
 
-#include "QBuffer.h"
-#include "VrAllocGuard.h"
-#include "VrCrashHandler.h"
 #include "MutexHold.h"
+#include "QBuffer.h"
 #include "QMutex.h"
 #include "QThread.h"
 #include "TransString.h"
+#include "VrAllocGuard.h"
+#include "VrCrashHandler.h"
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrFile.h"
@@ -56,6 +56,9 @@ namespace {
 // collapses to nothing, above it dialogs outgrow any screen.
 constexpr uint32_t minimumScreenScale = 10;
 constexpr uint32_t maximumScreenScale = 1000;
+
+// Beyond this an override of the memory fullness is a typing error.
+constexpr double maximumMemoryFull = 1e6;
 
 constexpr uint32_t memoryMeasurementLifetimeMs = 60000;
 
@@ -107,14 +110,17 @@ void runExitCallbacksLocked(ExitCallbacks& callbacks, bool fatal)
     if (callbacks.running)
         return;
     callbacks.running = true;
-    for (const VrProcess::ExitCallback& callback : callbacks.list) {
+    // Taken out first: a callback may add another one, which then waits for
+    // the next run (there is none after the end of the program).
+    std::vector<VrProcess::ExitCallback> list = std::move(callbacks.list);
+    callbacks.list.clear();
+    for (const VrProcess::ExitCallback& callback : list) {
         try {
             callback(fatal);
         } catch (...) {
             // One failing callback must not keep the others from running.
         }
     }
-    callbacks.list.clear();
     callbacks.running = false;
 }
 
@@ -303,58 +309,13 @@ VrProcess::VrProcess(int argc, char** argv)
         // by its default action, which is what the watcher would do too.
         VrSignalWatcher::install();
 
-        d->argc = argc;
-        d->argv = argv;
-        for (int i = 0; i < argc; ++i) {
-            const char* argument = argv[i];
-            const char* value = nullptr;
-            if (std::strcmp(argument, "-help") == 0) {
-                VrString text = helpText();
-                writeToStandardOutput(text.text(), text.length());
-                exitRequested = true;
-            } else if (std::strcmp(argument, "-sysinfo") == 0) {
-                VrString text = systemReport();
-                writeToStandardOutput(text.text(), text.length());
-                exitRequested = true;
-            } else if (hasPrefix(argument, "-vrhanded=", value)) {
-                VrString side(value);
-                side.lower();
-                MutexHold hold(d->mutex);
-                if (side == "left")
-                    d->handedness = LeftHanded;
-                else if (side == "right")
-                    d->handedness = RightHanded;
-                else
-                    warnUnknownOption(value, "-vrhanded");
-            } else if (hasPrefix(argument, "-vrmemoryfull=", value)) {
-                bool ok = false;
-                double fullness = VrString(value).toDouble(&ok);
-                if (ok && std::isfinite(fullness) && fullness >= 0 && fullness <= 1e6)
-                    setLoadOverrides(float(fullness), -1, -1);
-                else
-                    warnUnknownOption(value, "-vrmemoryfull");
-            } else if (hasPrefix(argument, "-vrscreenscale=", value)) {
-                uint64_t percent = 0;
-                if (parseUnsigned(value, value + std::strlen(value), percent)
-                    && percent >= minimumScreenScale && percent <= maximumScreenScale) {
-                    MutexHold hold(d->mutex);
-                    d->screenScale = uint32_t(percent);
-                } else {
-                    warnUnknownOption(value, "-vrscreenscale");
-                }
-            } else if (hasPrefix(argument, "-vrscreensize=", value)) {
-                const char* comma = std::strchr(value, ',');
-                ScreenSize size;
-                const char* heightEnd = comma ? comma + 1 + std::min<size_t>(std::strlen(comma + 1), 255) : nullptr;
-                if (comma && parseDimension(value, comma, size.width)
-                    && parseDimension(comma + 1, heightEnd, size.height)) {
-                    MutexHold hold(d->mutex);
-                    d->screenSizeLimit = size;
-                } else {
-                    warnUnknownOption(value, "-vrscreensize");
-                }
-            }
+        {
+            MutexHold hold(d->mutex);
+            d->argc = argc;
+            d->argv = argv;
         }
+        if (handleOptions(argc, argv))
+            exitRequested = true;
 
         if (!exitRequested) {
             VrException_TIB::setFrameworkEnabled(true);
@@ -365,6 +326,89 @@ VrProcess::VrProcess(int argc, char** argv)
         fatalError("%s\n", e.report().text());
     }
     exit(0);
+}
+
+bool VrProcess::handleOptions(int argc, char** argv)
+{
+    bool exitRequested = false;
+    for (int i = 0; i < argc; ++i) {
+        const char* argument = argv[i];
+        const char* value = nullptr;
+        if (std::strcmp(argument, "-help") == 0) {
+            VrString text = helpText();
+            writeToStandardOutput(text.text(), text.length());
+            exitRequested = true;
+        } else if (std::strcmp(argument, "-sysinfo") == 0) {
+            VrString text = systemReport();
+            writeToStandardOutput(text.text(), text.length());
+            exitRequested = true;
+        } else if (hasPrefix(argument, "-vrhanded=", value)) {
+            if (!setHandednessOption(value))
+                warnUnknownOption(value, "-vrhanded");
+        } else if (hasPrefix(argument, "-vrmemoryfull=", value)) {
+            if (!setMemoryFullOption(value))
+                warnUnknownOption(value, "-vrmemoryfull");
+        } else if (hasPrefix(argument, "-vrscreenscale=", value)) {
+            if (!setScreenScaleOption(value))
+                warnUnknownOption(value, "-vrscreenscale");
+        } else if (hasPrefix(argument, "-vrscreensize=", value)) {
+            if (!setScreenSizeOption(value))
+                warnUnknownOption(value, "-vrscreensize");
+        }
+    }
+    return exitRequested;
+}
+
+bool VrProcess::setHandednessOption(const char* value)
+{
+    VrString side(value);
+    side.lower();
+    int handedness = side == "left" ? LeftHanded : side == "right" ? RightHanded : HandednessUnknown;
+    if (handedness == HandednessUnknown)
+        return false;
+    MutexHold hold(d->mutex);
+    d->handedness = handedness;
+    return true;
+}
+
+bool VrProcess::setMemoryFullOption(const char* value)
+{
+    // The whole text must be the number; "nan" and "inf" are not fullnesses.
+    double fullness = 0;
+    const char* end = value + std::strlen(value);
+    auto [stop, error] = std::from_chars(value, end, fullness);
+    if (value == end || error != std::errc() || stop != end || !std::isfinite(fullness) || fullness < 0
+        || fullness > maximumMemoryFull)
+        return false;
+    setLoadOverrides(float(fullness), -1, -1);
+    return true;
+}
+
+bool VrProcess::setScreenScaleOption(const char* value)
+{
+    uint64_t percent = 0;
+    if (!parseUnsigned(value, value + std::strlen(value), percent) || percent < minimumScreenScale
+        || percent > maximumScreenScale)
+        return false;
+    MutexHold hold(d->mutex);
+    d->screenScale = uint32_t(percent);
+    return true;
+}
+
+bool VrProcess::setScreenSizeOption(const char* value)
+{
+    const char* comma = std::strchr(value, ',');
+    if (!comma)
+        return false;
+    // The height is read from at most 255 characters after the comma.
+    const char* height = comma + 1;
+    const char* heightEnd = height + std::min<size_t>(std::strlen(height), 255);
+    ScreenSize size;
+    if (!parseDimension(value, comma, size.width) || !parseDimension(height, heightEnd, size.height))
+        return false;
+    MutexHold hold(d->mutex);
+    d->screenSizeLimit = size;
+    return true;
 }
 
 VrProcess::~VrProcess() noexcept(false)
@@ -401,6 +445,18 @@ void VrProcess::exit(int code)
     if (process)
         process->teardown();
     std::exit(code);
+}
+
+int VrProcess::argc() const
+{
+    MutexHold hold(d->mutex);
+    return d->argc;
+}
+
+char** VrProcess::argv() const
+{
+    MutexHold hold(d->mutex);
+    return d->argv;
 }
 
 void VrProcess::addExitCallback(ExitCallback callback)

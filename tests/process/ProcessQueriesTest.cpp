@@ -74,6 +74,14 @@ TEST(ProcessQueries, FreeAddressSpaceSpansTheFreeRegions)
     EXPECT_GE(VrProcess::numberOfProcessors(), 1u);
 }
 
+TEST(ProcessQueries, TheTestProgramRunsUnderTheProcessObject)
+{
+    // The shared test main starts up the way a program entry does.
+    ASSERT_NE(VrProcess::instance(), nullptr);
+    ASSERT_GE(VrProcess::instance()->argc(), 1);
+    EXPECT_TRUE(std::string(VrProcess::instance()->argv()[0]).ends_with("test_process"));
+}
+
 TEST(ProcessQueries, ScaledMultipliesWithoutWrapping)
 {
     EXPECT_EQ(VrProcess::scaled(4), 4u * VrProcess::screenScale() / 100);

@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "handedness=2 scale=100 scaled4=4 scaled2=2 size=2147483647,2147483647 level=2", ""},
         OptionCase{{"-vrmemoryfull=1.0"},
                    "handedness=2 scale=100 scaled4=4 scaled2=2 size=2147483647,2147483647 level=3", ""},
+        OptionCase{{"-vrmemoryfull=0.5abc"}, "handedness=2 scale=100 scaled4=4 scaled2=2 " + defaults,
+                   warningFor("0.5abc", "-vrmemoryfull")},
         OptionCase{{"-vrmemoryfull=nan"}, "handedness=2 scale=100 scaled4=4 scaled2=2 " + defaults,
                    warningFor("nan", "-vrmemoryfull")},
         OptionCase{{"-vrmemoryfull=-1"}, "handedness=2 scale=100 scaled4=4 scaled2=2 " + defaults,
