@@ -41,6 +41,9 @@ private:
     // Set by a release that found attempts in progress; a waiter takes the
     // mutex over by exchanging it back to 0.
     AtomicInt wakeFlag{0};
+    // Lockers asleep on the event (or about to be): a release that finds
+    // none saves itself the event's system call.
+    AtomicInt sleepers{0};
     // Read by other threads to tell the owner's re-entry from contention.
     std::atomic<uint64_t> owner{0};
     int32_t recursion = 0;

@@ -6,6 +6,7 @@
 #include "VrMemoryException.h"
 #include "int_QMutexImpl.h"
 
+#include <algorithm>
 #include <sched.h>
 #include <unistd.h>
 
@@ -114,11 +115,16 @@ bool singleProcessor()
     return processorCount.load(std::memory_order_relaxed) == 1;
 }
 
-void pauseSpin()
+// Spinners back off between claims, so that the flag's cache line is not
+// pulled away from the owner on every turn.
+void pauseSpin(int attempt)
 {
+    const int pauses = 1 << std::min(attempt, 2);
+    for (int i = 0; i < pauses; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+        __builtin_ia32_pause();
 #endif
+    }
 }
 
 }  // namespace
@@ -163,9 +169,12 @@ void QMutex::unlock()
     }
     owner.store(0, std::memory_order_relaxed);
     if (lockCount.subtract(1) >= 0) {
-        // Someone is trying to lock: hand the mutex over.
+        // Someone is trying to lock: hand the mutex over. A locker counts
+        // itself asleep before its last claim, so either it sees the flag
+        // or we see it and wake it.
         wakeFlag.exchange(1);
-        event->set();
+        if (sleepers.read() > 0)
+            event->set();
     }
 }
 
@@ -192,12 +201,18 @@ void QMutex::lockContended(uint64_t self)
             if (singleProcessor())
                 sched_yield();
             else
-                pauseSpin();
+                pauseSpin(attempt);
             claimed = claim();
         }
         if (claimed)
             break;
+        sleepers.increment();
+        if (claim()) {
+            sleepers.subtract(1);
+            break;
+        }
         event->wait();
+        sleepers.subtract(1);
     }
     owner.store(self, std::memory_order_relaxed);
     recursion = 1;

@@ -285,10 +285,14 @@ void QThread::runGuarded()
 
     enterTryLevel(__FILE__, __LINE__);
     try {
+        // The creating thread holds the mutex through its own upcalls; ours
+        // follow them but run unlocked, so that a stalled one cannot hold up
+        // a start that gave up on it.
+        { MutexHold afterCreator(d->mutex); }
+        callCreationUpcalls(this, true);
         bool destroying = false;
         {
             MutexHold hold(d->mutex);
-            callCreationUpcalls(this, true);
             if (d->started)
                 d->started->wakeAll();
             destroying = d->destroying;
