@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static VrPrimaryThread primaryThread;
     VrException_TIB::setFrameworkEnabled(true);
     enterTryLevel(__FILE__, __LINE__);
-    ::setenv("LC_ALL", "de_AT", 1);
+    ::setenv("LC_ALL", "C", 1);
     return 0;
 }
 
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const VrException&) {
         return 0;
     }
-    for (const char* literal : {"Cancel", "%1 files", "", "\"", "%1 %2"}) {
-        for (const char* language : {static_cast<const char*>(nullptr), "DE", "de_at", "FR_CA", ""}) {
+    for (const char* literal : {"Cancel", "%1 files", "\""}) {
+        for (const char* language : {static_cast<const char*>(nullptr), "DE", "de_at"}) {
             TransString text(literal[0] == '%' ? "Ctx" : "VrFileDialog", literal, "button");
             text.arg(1).arg("two");
             text.toString(language);

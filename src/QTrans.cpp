@@ -137,9 +137,16 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-[[noreturn]] void fileError(const char* file, int line, const char* message, int fileLine)
+// A fault in a translation file, raised while the service's lock is held and turned into a
+// VrException once it is released: building an error report may ask for translations.
+struct FileFault {
+    const char* message;
+    int line;
+};
+
+[[noreturn]] void fileError(const char* message, int fileLine)
 {
-    vrThrow(VrException(file, line, VrString(message).arg(fileLine), QTrans::FileErrorCode, ErrInternal));
+    throw FileFault{message, fileLine};
 }
 
 // The whole content of a device, inflated when it is gzip data.
@@ -233,8 +240,7 @@ private:
         if (line.substr(0, 8) == "version=") {
             std::string version(trimmed(line.substr(8)));
             if (version != "1")
-                vrThrow(VrException(__FILE__, __LINE__, VrString("Incompatible translation file version"),
-                                    QTrans::FileErrorCode, ErrInternal));
+                fileError("Incompatible translation file version", number);
             return;
         }
         if (!line.empty() && line[0] == '"') {
@@ -371,9 +377,9 @@ private:
         for (; digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])); digits++)
             n = std::min(n * 10 + (text[digits] - '0'), MaximumArgument + 1);
         if (digits == pos + 1 || digits >= text.size() || text[digits] != '=')
-            fileError(__FILE__, __LINE__, "Missing equals at line %1", number);
+            fileError("Missing equals at line %1", number);
         if (n < 1 || n > MaximumArgument)
-            fileError(__FILE__, __LINE__, "Argument number out of range at line %1", number);
+            fileError("Argument number out of range at line %1", number);
         size_t end = itemEnd(text, digits + 1);
         if (selection.selectors.size() <= size_t(n))
             selection.selectors.resize(size_t(n) + 1);
@@ -386,10 +392,10 @@ private:
         size_t colon = text.find(':', pos);
         size_t quote = text.find('"', pos);
         if (colon == std::string_view::npos || quote < colon)
-            fileError(__FILE__, __LINE__, "Missing colon at line %1", number);
+            fileError("Missing colon at line %1", number);
         std::string languageKey = upper(trimmed(text.substr(pos, colon - pos)));
         if (languageKey.empty())
-            fileError(__FILE__, __LINE__, "Language id cannot be null at line %1", number);
+            fileError("Language id cannot be null at line %1", number);
         size_t end = itemEnd(text, colon + 1);
         std::string translation = value(text.substr(colon + 1, end - colon - 1), number);
         if (translation.empty()) {
@@ -398,7 +404,7 @@ private:
                 if (levels[l].lastText)
                     above = &levels[l].lastText;
             if (!above)
-                fileError(__FILE__, __LINE__, "'up' at line %1 must refer to a previously declared higher order literal",
+                fileError("'up' at line %1 must refer to a previously declared higher order literal",
                           number);
             translation = **above;
         }
@@ -570,8 +576,21 @@ void QTrans::readTranslationFile(QIODevice& device, const void* moduleAddress)
 {
     std::string content = readDevice(device);
     Module module = moduleOf(moduleAddress);
-    std::unique_lock hold(d->lock);
-    TranslationFileReader(*d, std::move(module)).read(content);
+    std::optional<FileFault> fault;
+    {
+        std::unique_lock hold(d->lock);
+        try {
+            TranslationFileReader(*d, std::move(module)).read(content);
+        } catch (const FileFault& caught) {
+            fault = caught;
+        }
+    }
+    if (fault) {
+        VrString message(fault->message);
+        if (message.find("%1") >= 0)
+            message.arg(fault->line);
+        vrThrow(VrException(__FILE__, __LINE__, message, FileErrorCode, ErrInternal));
+    }
 }
 
 bool QTrans::readTranslationDirectory(const VrString& directory, const void* moduleAddress)
@@ -587,6 +606,32 @@ bool QTrans::readTranslationDirectory(const VrString& directory, const void* mod
         }
     }
     return false;
+}
+
+namespace {
+
+// Scores each item: 200 for the class, 100 for the hint, 1 for each argument its selector
+// names. The first of the best scores wins, the first item when nothing matches.
+VrString bestTranslation(const std::vector<LangTransItem>& candidates, const TransString& text)
+{
+    std::vector<VrString> arguments;
+    for (int i = 0; i < text.argumentCount(); i++)
+        arguments.push_back(text.argumentText(i));
+    const LangTransItem* best = &candidates.front();
+    int bestScore = 0;
+    for (const LangTransItem& item : candidates) {
+        int score = (item.className == text.context().text() ? 200 : 0) + (item.hint == text.hint().text() ? 100 : 0);
+        for (size_t n = 1; n < item.selectors.size() && n <= arguments.size(); n++)
+            if (!item.selectors[n].empty() && item.selectors[n] == arguments[n - 1].text())
+                score++;
+        if (score > bestScore) {
+            best = &item;
+            bestScore = score;
+        }
+    }
+    return VrString(best->text.c_str(), int(best->text.size()));
+}
+
 }
 
 const std::vector<LangTransItem>* QTrans::Private::items(const TransString& text, const char* explicitLanguage,
@@ -617,28 +662,15 @@ const std::vector<LangTransItem>* QTrans::Private::items(const TransString& text
 
 VrString QTrans::translate(const TransString& text, const char* explicitLanguage) const
 {
-    std::shared_lock hold(d->lock);
-    if (!d->translationsLoaded)
-        return text.literal();
     std::string language;
-    if (const std::vector<LangTransItem>* candidates = d->items(text, explicitLanguage, language)) {
-        std::vector<VrString> arguments;
-        for (int i = 0; i < text.argumentCount(); i++)
-            arguments.push_back(text.argumentText(i));
-        const LangTransItem* best = &candidates->front();
-        int bestScore = 0;
-        for (const LangTransItem& item : *candidates) {
-            int score = (item.className == text.context().text() ? 200 : 0) + (item.hint == text.hint().text() ? 100 : 0);
-            for (size_t n = 1; n < item.selectors.size() && n <= arguments.size(); n++)
-                if (!item.selectors[n].empty() && item.selectors[n] == arguments[n - 1].text())
-                    score++;
-            if (score > bestScore) {
-                best = &item;
-                bestScore = score;
-            }
-        }
-        return VrString(best->text.c_str(), int(best->text.size()));
+    {
+        std::shared_lock hold(d->lock);
+        if (!d->translationsLoaded)
+            return text.literal();
+        if (const std::vector<LangTransItem>* candidates = d->items(text, explicitLanguage, language))
+            return bestTranslation(*candidates, text);
     }
+    // Warned outside the lock: a warning box may itself want translations.
     if (missingWarnings.load() && language != "EN") {
         std::lock_guard<std::mutex> warnedHold(d->warnedLock);
         if (d->warned.insert(text.literal().text()).second)

@@ -144,7 +144,6 @@ public:
     VrString cached;
     VrString cachedLanguage;
     bool hasCache = false;
-
 };
 
 TransString::TransString(const char* context, const char* literal, const char* hint)

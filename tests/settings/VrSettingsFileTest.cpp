@@ -2,6 +2,7 @@
 // the exact text storeFile writes.
 #include "SettingsTestSupport.h"
 
+#include "VrLockable.h"
 #include "VrSettings.h"
 
 #include <string>
@@ -202,6 +203,19 @@ TEST_F(SettingsFile, StoreWritesPersistedEntriesInSlotOrder)
     settings.writeStringEntry("S", "b", "2");
     settings.writeStringEntry("S", "d", "3");
     EXPECT_EQ(store(), "[S]\nd=3\na=1\nb=2\n\n");
+
+    // Sections go in slot order too, and a grown table has its own order.
+    VrSettings grown;
+    for (const char* section : {"A", "B", "D"})
+        grown.writeStringEntry(section, "k", section);
+    int n = 1;
+    for (const char* key : {"width", "height", "style", "showhidden", "a", "i"})
+        grown.writeIntEntry("B", key, n++);
+    ASSERT_EQ(grown.find("B")->slotCount(), 16);
+    ASSERT_TRUE(grown.storeFile(file.c_str()));
+    EXPECT_EQ(readWholeFile(file), "[D]\nk=D\n\n"
+                                   "[A]\nk=A\n\n"
+                                   "[B]\na=5\nwidth=1\nstyle=3\nshowhidden=4\ni=6\nk=B\nheight=2\n\n");
 }
 
 TEST_F(SettingsFile, StoreLeavesOutWhatWasNotPersisted)
@@ -288,6 +302,36 @@ TEST_F(SettingsFile, WrittenValuesKeysAndSectionsReadBackIdentically)
             EXPECT_STREQ(value, original->slotValue(e)) << original->slotKey(e);
         }
     }
+}
+
+namespace {
+
+class CountingLock : public VrLockable {
+public:
+    void lock() override { locks++; }
+    void unlock() override { unlocks++; }
+
+    int locks = 0;
+    int unlocks = 0;
+};
+
+}
+
+TEST_F(SettingsFile, EveryOperationHoldsTheApplicationLockOnEveryWayOut)
+{
+    CountingLock application;
+    VrSettings::setApplicationLock(&application);
+    settings.writeStringEntry("S", "k", "v");
+    settings.readStringEntry("S", "k");
+    settings.readIntEntry("S", "k");
+    settings.storeFile(file.c_str());
+    settings.loadFile(file.c_str(), false);
+    EXPECT_THROW(settings.storeFile("/dev/full"), VrException);
+    settings.deleteSection("S");
+    settings.clear();
+    VrSettings::setApplicationLock(nullptr);
+    EXPECT_EQ(application.locks, 8);
+    EXPECT_EQ(application.unlocks, 8);
 }
 
 using SettingsDeathTest = SettingsFile;
