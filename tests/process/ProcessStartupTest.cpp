@@ -275,6 +275,17 @@ TEST(ProcessCrash, NullDereferencePrintsTheNoticeWithABacktraceAndDiesOfTheSigna
     EXPECT_NE(err.find("exit callback fatal=1\n"), std::string::npos) << err;
 }
 
+TEST(ProcessCrash, AFaultHandlerInstalledBeforeStillGetsTheFaultAfterTheNotice)
+{
+    std::string asan = "handle_segv=0:detect_leaks=0";
+    auto child = runHelper({}, "crash-null", {{"ASAN_OPTIONS", asan.c_str()}, {"VR_HELPER_PREVIOUS_HANDLER", "1"}});
+    EXPECT_EQ(child->exitCode(), 42) << child->describe();
+    const std::string& err = child->err();
+    size_t notice = err.find("\nUnhandled Exception 0xc0000005");
+    EXPECT_NE(notice, std::string::npos) << err;
+    EXPECT_GT(err.find("previous handler ran\n"), notice) << err;
+}
+
 TEST(ProcessCrash, StackOverflowInALibraryThreadIsReportedFromItsAlternateStack)
 {
     std::string asan = "handle_segv=0:detect_leaks=0";

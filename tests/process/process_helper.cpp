@@ -10,6 +10,7 @@
 #include "VrStream.h"
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -155,8 +156,18 @@ __attribute__((noinline, no_sanitize("undefined"))) void helperDereferenceNull()
     *nothing = 1;
 }
 
+// Another tool's fault handler, there before the process object.
+void previousFaultHandler(int)
+{
+    const char text[] = "previous handler ran\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, text, sizeof(text) - 1);
+    _exit(42);
+}
+
 int main(int argc, char** argv)
 {
+    if (std::getenv("VR_HELPER_PREVIOUS_HANDLER"))
+        signal(SIGSEGV, previousFaultHandler);
     VrProcess process(argc, argv);
     const char* action = std::getenv("VR_HELPER_ACTION");
     if (!action || std::strcmp(action, "state") == 0) {
