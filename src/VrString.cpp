@@ -995,13 +995,9 @@ void VrString::discardMarkers()
 void VrString::buildMarkers()
 {
     int room = InitialMarkerRoom;
-    auto allocateRoom = [](int ints) {
-        void* table = VrAllocGuard::injectedFailure() ? nullptr : calloc(static_cast<size_t>(ints), sizeof(int32_t));
-        if (!table)
-            VrAllocGuard::raise(__FILE__, __LINE__);
-        return static_cast<int32_t*>(table);
-    };
-    int32_t* table = allocateRoom(room);
+    auto* table = static_cast<int32_t*>(VrAllocGuard::injectedFailure() ? nullptr : calloc(static_cast<size_t>(room), sizeof(int32_t)));
+    if (!table)
+        VrAllocGuard::raise(__FILE__, __LINE__);
     int current = -1;
     int highest = -1;
     int total = length();
