@@ -7,6 +7,7 @@
 #include "QWaitCondition.h"
 #include "ThreadsTestSupport.h"
 #include "VrException.h"
+#include "VrException_TIB.h"
 #include "VrPrimaryThread.h"
 
 #include <pthread.h>
@@ -289,6 +290,32 @@ TEST_F(ThreadsTest, CurrentIsTheObjectInsideRunAndNullInForeignThreads)
     std::thread([&] { foreign = QThread::current(); }).join();
     EXPECT_EQ(foreign, nullptr);
     EXPECT_EQ(QThread::current(), QThread::primaryThread());
+}
+
+// The exception framework keeps each library thread's block in its thread
+// object; the body runs inside a guarded level of the start routine.
+TEST_F(ThreadsTest, ExceptionBlockLivesInTheThreadObject)
+{
+    EXPECT_EQ(QThread::primaryThread()->exceptionInfo(), VrException_TIB::current());
+    std::atomic<VrException_TIB*> seen{nullptr};
+    std::atomic<bool> kept{false};
+    std::atomic<int> levels{0};
+    LambdaThread thread([&] {
+        VrException_TIB* block = VrException_TIB::current();
+        seen = block;
+        kept = block && QThread::current()->exceptionInfo() == block;
+        levels = block ? block->levelCount() : 0;
+    });
+    thread.start();
+    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_NE(seen.load(), nullptr);
+    EXPECT_TRUE(kept.load());
+    EXPECT_EQ(levels.load(), 1);
+    EXPECT_NE(thread.exceptionInfo(), seen.load()) << "the block is removed as the thread ends";
+
+    VrException_TIB* foreign = seen.load();
+    std::thread([&] { foreign = VrException_TIB::current(); }).join();
+    EXPECT_EQ(foreign, nullptr);
 }
 
 TEST_F(ThreadsTest, PrimaryThreadNeverRunsItsBody)
