@@ -7,9 +7,12 @@
 #include "VrNotFoundException.h"
 
 #include "StreamTestSupport.h"
+#include "VrTestWatchdog.h"
 
 #include <fcntl.h>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,6 +266,47 @@ TEST_F(DeviceTest, AWriteThatCannotCompleteIsAnError)
     ASSERT_TRUE(error.thrown);
     EXPECT_NE(error.message.find("No space left on device (28)"), std::string::npos) << error.message;
     full.close();
+}
+
+// Each write is one step under the device's lock: records from several
+// threads never overlap or interleave.
+TEST_F(DeviceTest, ConcurrentWritesKeepEveryRecordWhole)
+{
+    VrTestWatchdog watchdog(60);
+    constexpr int Threads = 4;
+    constexpr int Records = 2000;
+    constexpr size_t RecordSize = 16;
+    std::string name = path("shared");
+    VrFile file(name.c_str());
+    file.open(QIODevice::ModeWrite);
+    QBuffer buffer;
+    buffer.open(QIODevice::ModeWrite);
+    for (QIODevice* device : std::initializer_list<QIODevice*>{&file, &buffer}) {
+        std::vector<std::thread> writers;
+        for (int t = 0; t < Threads; t++)
+            writers.emplace_back([device, t] {
+                for (int i = 0; i < Records; i++) {
+                    char record[RecordSize + 1];
+                    std::snprintf(record, sizeof record, "thread %d #%05d\n", t, i);
+                    device->writeBlock(record, RecordSize);
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        EXPECT_EQ(device->size(), int64_t(Threads * Records * RecordSize));
+    }
+    file.close();
+    std::string written = readWholeFile(name);
+    std::string held(reinterpret_cast<const char*>(buffer.data()), size_t(buffer.size()));
+    for (const std::string& content : {written, held}) {
+        std::vector<int> next(Threads, 0);
+        for (size_t at = 0; at + RecordSize <= content.size(); at += RecordSize) {
+            int thread = -1, number = -1;
+            ASSERT_EQ(std::sscanf(content.c_str() + at, "thread %d #%d\n", &thread, &number), 2) << at;
+            ASSERT_TRUE(thread >= 0 && thread < Threads);
+            EXPECT_EQ(number, next[size_t(thread)]++);
+        }
+    }
 }
 
 TEST_F(DeviceTest, StandardHandlesAreOpenAndSurviveClose)
