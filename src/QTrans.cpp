@@ -225,6 +225,10 @@ public:
         service.translationsLoaded = true;
     }
 
+    // Escapes of the file that mean nothing, with their lines: reported once the service's
+    // lock is released.
+    const std::vector<std::pair<char, int>>& unknownEscapes() const { return escapes; }
+
 private:
     struct Selection {
         std::string srcFile;
@@ -276,7 +280,7 @@ private:
     }
 
     // Only characters between double quotes count; \" and \n are the two escapes.
-    static std::string decode(std::string_view text, int number)
+    std::string decode(std::string_view text, int number)
     {
         std::string result;
         bool inside = false;
@@ -295,14 +299,14 @@ private:
                 else if (next == 'n')
                     result += '\n';
                 else
-                    printWarning("Unknown \\ insert '%c' at line %d in translation file\n", next, number);
+                    escapes.emplace_back(next, number);
             }
         }
         return result;
     }
 
     // A value: its quoted pieces when it has any, else the text itself.
-    static std::string value(std::string_view text, int number)
+    std::string value(std::string_view text, int number)
     {
         if (text.find('"') != std::string_view::npos)
             return decode(text, number);
@@ -418,6 +422,7 @@ private:
     Module module;
     std::vector<ModuleTrans>* modules = nullptr;
     std::vector<Selection> levels;
+    std::vector<std::pair<char, int>> escapes;
 };
 
 namespace {
@@ -577,14 +582,17 @@ void QTrans::readTranslationFile(QIODevice& device, const void* moduleAddress)
     std::string content = readDevice(device);
     Module module = moduleOf(moduleAddress);
     std::optional<FileFault> fault;
+    TranslationFileReader reader(*d, std::move(module));
     {
         std::unique_lock hold(d->lock);
         try {
-            TranslationFileReader(*d, std::move(module)).read(content);
+            reader.read(content);
         } catch (const FileFault& caught) {
             fault = caught;
         }
     }
+    for (const auto& [escape, line] : reader.unknownEscapes())
+        printWarning("Unknown \\ insert '%c' at line %d in translation file\n", escape, line);
     if (fault) {
         VrString message(fault->message);
         if (message.find("%1") >= 0)
