@@ -6,12 +6,12 @@
 #include "VrOutput.h"
 #include "VrWindowException.h"
 
-void vrThrowPlatformError(const char*, int, const std::string& text)
+void vrThrowPlatformError(const std::string& text)
 {
     vrThrow(VrWindowException(VrString(text.c_str(), int(text.size()))));
 }
 
-void vrThrowPlatformImageError(const char*, int, const std::string& text)
+void vrThrowPlatformImageError(const std::string& text)
 {
     vrThrow(VrImageException(VrString(text.c_str(), int(text.size()))));
 }

@@ -4,11 +4,9 @@
 
 #include <string>
 
-// Throws VrWindowException with the text, naming the throw site.
-[[noreturn]] void vrThrowPlatformError(const char* file, int line, const std::string& text);
-// Throws VrImageException (cursor and image resources).
-[[noreturn]] void vrThrowPlatformImageError(const char* file, int line, const std::string& text);
+// Throws VrWindowException with the text (windows, GL contexts, the wake-up event).
+[[noreturn]] void vrThrowPlatformError(const std::string& text);
+// Throws VrImageException with the text (cursors and images).
+[[noreturn]] void vrThrowPlatformImageError(const std::string& text);
 // A recoverable oddity: the text goes to printWarning with a line break added.
 void vrPlatformWarning(const std::string& text);
-
-#define VR_PLATFORM_FAIL(text) vrThrowPlatformError(__FILE__, __LINE__, (text))

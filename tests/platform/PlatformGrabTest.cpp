@@ -91,6 +91,39 @@ TEST_F(PlatformGrabTest, FocusMovesBetweenTopLevelWindows)
     }));
 }
 
+TEST_F(PlatformGrabTest, AKeyReleasedWhileAnotherClientHadTheFocusIsNoRepeatLater)
+{
+    first = showTopLevel(VrRect{0, 0, 100, 100});
+    VrNativeHandle handle = first->handle();
+    auto focusEvent = [handle](VrNativeEventType type) {
+        return [handle, type](const VrNativeEvent& e) { return e.type == type && e.window == handle; };
+    };
+    ASSERT_TRUE(first->setFocus());
+    ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusGained)));
+    key(XK_a, true);
+    ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::KeyDown)));
+
+    // Another client takes the focus and gets the release.
+    Window other = XCreateSimpleWindow(injector, DefaultRootWindow(injector), 300, 300, 20, 20, 0, 0, 0);
+    XMapWindow(injector, other);
+    XSync(injector, False);
+    XSetInputFocus(injector, other, RevertToParent, CurrentTime);
+    XSync(injector, False);
+    ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusLost)));
+    key(XK_a, false);
+    XSync(injector, False);
+
+    ASSERT_TRUE(first->setFocus());
+    ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusGained)));
+    key(XK_a, true);
+    VrNativeEvent press;
+    ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::KeyDown), &press));
+    EXPECT_FALSE(press.repeat);
+    key(XK_a, false);
+    XDestroyWindow(injector, other);
+    XSync(injector, False);
+}
+
 TEST_F(PlatformGrabTest, FocusOnAnUnmappedWindowIsRefused)
 {
     VrNativeWindowSpec spec;

@@ -1,11 +1,11 @@
 // poll() with a wake-up eventfd: a post from another thread ends the wait at once.
 #include "platform/x11/VrPosixWaiter.h"
 
-#include "platform/VrPlatformError.h"
+#include "VrOSError.h"
+#include "VrString.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 VrPosixWaiter::VrPosixWaiter() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (wakeFd < 0)
-        vrThrowPlatformError(__FILE__, __LINE__, std::string("X11: cannot make the wake-up event: ") + std::strerror(errno));
+        VRERRH_THROW_OS(errno, 0, "eventfd");
 }
 
 VrPosixWaiter::~VrPosixWaiter()

@@ -100,9 +100,3 @@ bool VrX11ErrorTrap::failed()
     XSync(display, False);
     return caught;
 }
-
-void VrX11ErrorTrap::check(const char* file, int line, const std::string& what)
-{
-    if (failed())
-        vrThrowPlatformError(file, line, "X11: " + what + ": " + firstError);
-}

@@ -27,8 +27,6 @@ public:
     bool failed();
     // The first error caught, described.
     const std::string& errorText() const { return firstError; }
-    // Throws VrWindowException with "X11: <what>: <error>" when a trapped request failed.
-    void check(const char* file, int line, const std::string& what);
 
 private:
     static int onError(Display* display, XErrorEvent* error);

@@ -88,8 +88,7 @@ size_t VrX11GLConfigs::position(const VrGLConfig& config) const
     for (size_t i = 0; i < configs.size(); ++i)
         if (configs[i].index == config.index)
             return i;
-    vrThrowPlatformError(__FILE__, __LINE__,
-                         "GLX: framebuffer configuration " + std::to_string(config.index) + " is not offered");
+    vrThrowPlatformError("GLX: framebuffer configuration " + std::to_string(config.index) + " is not offered");
 }
 
 GLXFBConfig VrX11GLConfigs::native(const VrGLConfig& config) const

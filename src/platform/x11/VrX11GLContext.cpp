@@ -21,9 +21,8 @@ VrX11GLContext::VrX11GLContext(VrX11Platform& platform, const VrGLConfig& config
         if (context)
             glXDestroyContext(display, context);
         std::string reason = failed ? trap.errorText() : "the server made none";
-        vrThrowPlatformError(__FILE__, __LINE__,
-                             "GLX: cannot create a context for configuration " + std::to_string(config.index) +
-                                 (share ? " sharing lists" : "") + ": " + reason);
+        vrThrowPlatformError("GLX: cannot create a context for configuration " + std::to_string(config.index) +
+                             (share ? " sharing lists" : "") + ": " + reason);
     }
 }
 

@@ -43,7 +43,7 @@ VrX11GLOffscreen::VrX11GLOffscreen(VrX11Platform& platform, const VrGLConfig& co
         XFreeColormap(display, colormap);
         window = None;
         colormap = None;
-        vrThrowPlatformError(__FILE__, __LINE__, "GLX: cannot create an off-screen surface: " + reason);
+        vrThrowPlatformError("GLX: cannot create an off-screen surface: " + reason);
     }
 }
 

@@ -184,6 +184,13 @@ XIC VrX11Keyboard::inputContext(Window window)
 
 void VrX11Keyboard::focusChanged(Window window, bool focused)
 {
+    // Keys released while another client had the focus never reported their release; the
+    // server's key map says which are down now, so no stale key passes for a repeat.
+    char keymap[32] = {};
+    if (focused)
+        XQueryKeymap(display.display(), keymap);
+    for (unsigned code = 0; code < 256; ++code)
+        keysDown[code] = (keymap[code / 8] >> (code % 8)) & 1;
     auto found = inputContexts.find(window);
     if (found == inputContexts.end() || !found->second)
         return;

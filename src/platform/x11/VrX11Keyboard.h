@@ -35,6 +35,8 @@ public:
     // Fills code, text, repeat and state of a key event.
     void translateKey(XKeyEvent& event, bool press, VrNativeEvent& out);
 
+    // A top-level window gained or lost the focus: the input method follows, and the keys
+    // held down are read again.
     void focusChanged(Window window, bool focused);
     void forgetWindow(Window window);
 

@@ -119,14 +119,14 @@ VrNativeCursor VrX11Platform::createStockCursor(VrStockCursor shape)
     VrX11ErrorTrap trap(connection->display());
     Cursor cursor = XCreateFontCursor(connection->display(), glyph);
     if (trap.failed() || cursor == None)
-        vrThrowPlatformImageError(__FILE__, __LINE__, "X11: cannot create cursor: " + trap.errorText());
+        vrThrowPlatformImageError("X11: cannot create cursor: " + trap.errorText());
     return VrNativeCursor(cursor);
 }
 
 VrNativeCursor VrX11Platform::createCursor(const uint32_t* pixels, int width, int height, int hotX, int hotY)
 {
     if (!pixels || width <= 0 || height <= 0)
-        vrThrowPlatformImageError(__FILE__, __LINE__, "X11: cannot create cursor: no pixels");
+        vrThrowPlatformImageError("X11: cannot create cursor: no pixels");
     // Two planes of bits, least significant bit first: dark opaque pixels draw in black,
     // light ones in white, transparent ones not at all.
     int stride = (width + 7) / 8;
@@ -151,12 +151,13 @@ VrNativeCursor VrX11Platform::createCursor(const uint32_t* pixels, int width, in
     XColor black{}, white{};
     white.red = white.green = white.blue = 0xFFFF;
     black.flags = white.flags = DoRed | DoGreen | DoBlue;
-    Cursor cursor = XCreatePixmapCursor(display, sourceBits, maskBits, &black, &white, unsigned(std::max(hotX, 0)),
-                                        unsigned(std::max(hotY, 0)));
+    // The server refuses a hot spot outside the picture.
+    Cursor cursor = XCreatePixmapCursor(display, sourceBits, maskBits, &black, &white,
+                                        unsigned(std::clamp(hotX, 0, width - 1)), unsigned(std::clamp(hotY, 0, height - 1)));
     XFreePixmap(display, sourceBits);
     XFreePixmap(display, maskBits);
     if (trap.failed() || cursor == None)
-        vrThrowPlatformImageError(__FILE__, __LINE__, "X11: cannot create cursor: " + trap.errorText());
+        vrThrowPlatformImageError("X11: cannot create cursor: " + trap.errorText());
     return VrNativeCursor(cursor);
 }
 

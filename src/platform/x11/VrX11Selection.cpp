@@ -224,19 +224,28 @@ void VrX11Selection::serveRequest(const XSelectionRequestEvent& request)
     // Clients older than the convention leave the property out and expect the target.
     Atom property = request.property != None ? request.property : request.target;
     bool answered = false;
-    {
+    try {
         // The requestor may vanish meanwhile; that must not reach the error handler's warning.
         VrX11ErrorTrap trap(display.display());
         answered = answer(request, property);
         trap.failed();
+    } catch (...) {
+        // The requestor waits for an answer either way; the failure goes on to our caller.
+        notifyRequestor(request, None);
+        throw;
     }
+    notifyRequestor(request, answered ? property : None);
+}
+
+void VrX11Selection::notifyRequestor(const XSelectionRequestEvent& request, Atom property)
+{
     XSelectionEvent notify{};
     notify.type = SelectionNotify;
     notify.display = request.display;
     notify.requestor = request.requestor;
     notify.selection = request.selection;
     notify.target = request.target;
-    notify.property = answered ? property : None;
+    notify.property = property;
     notify.time = request.time;
     VrX11ErrorTrap trap(display.display());
     XSendEvent(display.display(), request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&notify));

@@ -50,6 +50,8 @@ private:
     VrDataType typeOfTarget(Atom target) const;
     Atom atomOf(VrDataType type);
     bool answer(const XSelectionRequestEvent& request, Atom property);
+    // Tells the requestor where the data is (None: refused).
+    void notifyRequestor(const XSelectionRequestEvent& request, Atom property);
     // Asks the owner to convert into our helper window; false on refusal or time-out.
     bool convert(Atom selection, Atom target, std::string& data, Atom& actualType, int timeoutMs);
     bool waitFor(int type, XEvent& event, int remainingMs, bool (*matches)(const XEvent&, const void*),

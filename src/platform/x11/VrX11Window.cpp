@@ -57,7 +57,7 @@ VrX11Window::VrX11Window(VrX11Platform& platform, const VrNativeWindowSpec& spec
     VrX11Display& x11 = platform.x11();
     Window parent = spec.kind == VrNativeWindowKind::Child ? Window(spec.parent) : x11.root();
     if (spec.kind == VrNativeWindowKind::Child && parent == None)
-        vrThrowPlatformError(__FILE__, __LINE__, "X11: a child window needs a parent window");
+        vrThrowPlatformError("X11: a child window needs a parent window");
 
     XSetWindowAttributes attributes{};
     unsigned long valueMask = CWBackPixmap | CWEventMask | CWBitGravity;
@@ -91,7 +91,7 @@ VrX11Window::VrX11Window(VrX11Platform& platform, const VrNativeWindowSpec& spec
             XDestroyWindow(display, window);
         if (ownColormap != None)
             XFreeColormap(display, ownColormap);
-        vrThrowPlatformError(__FILE__, __LINE__, "X11: cannot create window: " + reason);
+        vrThrowPlatformError("X11: cannot create window: " + reason);
     }
     nativeHandle = window;
     x11.addWindow(window, spec.kind);
@@ -334,6 +334,10 @@ bool VrX11Window::grabPointer(VrNativeCursor cursor, bool ownerEvents)
 {
     int status = XGrabPointer(display, xWindow(), ownerEvents ? True : False, unsigned(pointerEvents), GrabModeAsync,
                               GrabModeAsync, None, Cursor(cursor), eventTime());
+    // Another client grabbed after our last event; the request is still the user's own.
+    if (status == GrabInvalidTime)
+        status = XGrabPointer(display, xWindow(), ownerEvents ? True : False, unsigned(pointerEvents), GrabModeAsync,
+                              GrabModeAsync, None, Cursor(cursor), CurrentTime);
     return status == GrabSuccess;
 }
 
@@ -350,7 +354,10 @@ void VrX11Window::ungrabPointer()
 
 bool VrX11Window::grabKeyboard()
 {
-    return XGrabKeyboard(display, xWindow(), False, GrabModeAsync, GrabModeAsync, eventTime()) == GrabSuccess;
+    int status = XGrabKeyboard(display, xWindow(), False, GrabModeAsync, GrabModeAsync, eventTime());
+    if (status == GrabInvalidTime)
+        status = XGrabKeyboard(display, xWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    return status == GrabSuccess;
 }
 
 void VrX11Window::ungrabKeyboard()
