@@ -383,8 +383,10 @@ bool VrX11Window::setFocus()
         return true;
     }
     // Without a manager the focus is ours to set, once the window is viewable (else BadMatch).
+    // The server silently ignores a time older than the last focus change, which another
+    // client may have made since our last event, so the request carries the current time.
     VrX11ErrorTrap trap(display);
-    XSetInputFocus(display, xWindow(), RevertToParent, eventTime());
+    XSetInputFocus(display, xWindow(), RevertToParent, CurrentTime);
     return !trap.failed();
 }
 
