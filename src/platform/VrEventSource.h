@@ -10,7 +10,7 @@ public:
     virtual ~VrEventSource() = default;
 
     // True when a native event can be taken without waiting (events the window system
-    // library has already read count too).
+    // library has already read count too); it may still be one that nextEvent skips.
     virtual bool pending() = 0;
     // Takes and translates the next native event without waiting. Answers false when none is
     // ready. Events the library has no use for are consumed and skipped.

@@ -1,6 +1,7 @@
 // The platform contract: one object per connection to the window system, picked at start-up
 // from the backends built in. The application, windows, drawing and GL classes reach the
-// window system only through it and the small objects it hands out.
+// window system only through it and the small objects it hands out, all of which (windows,
+// cursors, GL contexts and surfaces) must be gone before the platform is destroyed.
 #pragma once
 
 #include "platform/VrEventSource.h"

@@ -5,6 +5,7 @@
 #include "VrKeys.h"
 
 #include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -181,6 +182,40 @@ TEST_F(PlatformInputTest, KeysGiveSymbolAndText)
         EXPECT_EQ(pressed.state, c.shift ? uint32_t(StateShift) : 0u);
         EXPECT_FALSE(pressed.repeat);
     }
+}
+
+TEST_F(PlatformInputTest, KeysBeyondAsciiTypeTheirCharacterInUtf8)
+{
+    // A spare key of the server gets the symbols of a layout with such characters.
+    int low = 0, high = 0;
+    XDisplayKeycodes(injector, &low, &high);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && !spare; --code)
+        if (XkbKeycodeToKeysym(injector, KeyCode(code), 0, 0) == NoSymbol)
+            spare = KeyCode(code);
+    ASSERT_NE(spare, 0);
+    struct Case {
+        KeySym lower;
+        KeySym upper;
+        uint32_t code;
+        const char* text;
+    };
+    for (Case c : {Case{XK_udiaeresis, XK_Udiaeresis, 0xFC, "ü"}, Case{0x1000436, 0x1000416, 0x1000436, "ж"}}) {
+        SCOPED_TRACE(c.text);
+        KeySym symbols[] = {c.lower, c.upper};
+        XChangeKeyboardMapping(injector, spare, 2, symbols, 1);
+        XSync(injector, False);
+        drain(50);
+        XTestFakeKeyEvent(injector, spare, True, CurrentTime);
+        XTestFakeKeyEvent(injector, spare, False, CurrentTime);
+        XFlush(injector);
+        VrNativeEvent pressed = next(VrNativeEventType::KeyDown, top->handle());
+        EXPECT_EQ(uint32_t(pressed.code), c.code);
+        EXPECT_EQ(pressed.text, c.text);
+    }
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(injector, spare, 1, &none, 1);
+    XSync(injector, False);
 }
 
 TEST_F(PlatformInputTest, CapsLockChangesTheTextButNotTheSymbol)

@@ -160,4 +160,27 @@ TEST_F(PlatformWindowTest, TheWorkAreaIsTheMonitorCutByTheWindowManagersArea)
     XSync(injector, False);
 }
 
+TEST_F(PlatformWindowTest, CursorsAreMadeFromStockShapesAndPixels)
+{
+    window = showTopLevel(VrRect{0, 0, 40, 40});
+    std::vector<uint32_t> pixels(16 * 16, 0);
+    for (int i = 0; i < 16; ++i) {
+        pixels[size_t(i) * 16 + size_t(i)] = 0xFF000000;  // opaque black diagonal
+        pixels[size_t(i) * 16 + 15 - size_t(i)] = 0xFFFFFFFF;  // opaque white one
+    }
+    testing::internal::CaptureStderr();
+    // A hot spot outside the picture is moved to its edge instead of failing.
+    VrNativeCursor drawn = platform->createCursor(pixels.data(), 16, 16, 20, -3);
+    VrNativeCursor stock = platform->createStockCursor(VrStockCursor::Wait);
+    EXPECT_NE(drawn, 0u);
+    EXPECT_NE(stock, 0u);
+    window->setCursor(drawn);
+    window->setCursor(stock);
+    window->setCursor(0);
+    platform->destroyCursor(drawn);
+    platform->destroyCursor(stock);
+    platform->sync();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 } // namespace
