@@ -31,7 +31,9 @@ backtrace_state* symbolizerState()
 
 void copyTruncated(char* target, size_t size, const char* text)
 {
-    std::snprintf(target, size, "%s", text);
+    size_t length = strnlen(text, size - 1);
+    std::memcpy(target, text, length);
+    target[length] = '\0';
 }
 
 const char* afterLastSlash(const char* path)
