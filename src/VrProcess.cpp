@@ -95,6 +95,7 @@ struct ExitCallbacks
     std::recursive_mutex mutex;
     std::vector<VrProcess::ExitCallback> list;
     bool running = false;
+    bool ran = false;
 };
 
 ExitCallbacks& exitCallbacks()
@@ -105,23 +106,22 @@ ExitCallbacks& exitCallbacks()
     return *callbacks;
 }
 
+// By index, since a callback may add another one (which then runs too). The
+// list is kept: after a crash nothing may be freed, and there is only one end.
 void runExitCallbacksLocked(ExitCallbacks& callbacks, bool fatal)
 {
-    if (callbacks.running)
+    if (callbacks.running || callbacks.ran)
         return;
     callbacks.running = true;
-    // Taken out first: a callback may add another one, which then waits for
-    // the next run (there is none after the end of the program).
-    std::vector<VrProcess::ExitCallback> list = std::move(callbacks.list);
-    callbacks.list.clear();
-    for (const VrProcess::ExitCallback& callback : list) {
+    for (size_t i = 0; i < callbacks.list.size(); ++i) {
         try {
-            callback(fatal);
+            callbacks.list[i](fatal);
         } catch (...) {
             // One failing callback must not keep the others from running.
         }
     }
     callbacks.running = false;
+    callbacks.ran = true;
 }
 
 void runExitCallbacksAtExit()
@@ -291,6 +291,8 @@ VrProcess::VrProcess(int argc, char** argv)
     try {
         TryLevel level(__FILE__, __LINE__);
 
+        // Made now, so that the crash handler never allocates it.
+        exitCallbacks();
         VrCrashHandler::install(runExitCallbacksAfterCrash);
         QThread::addCreationUpcall(prepareAlternateStack, nullptr, true);
         checkMemoryLocking();

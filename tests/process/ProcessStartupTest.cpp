@@ -34,6 +34,13 @@ std::unique_ptr<ChildProcess> runHelper(const std::vector<std::string>& argument
     return child;
 }
 
+// The sanitizers catch faults with handlers of their own; crash tests turn
+// them off so that the library's handler and the default action are seen.
+ChildProcess::Environment withoutSanitizerFaultHandlers()
+{
+    return {{"ASAN_OPTIONS", "handle_segv=0:detect_leaks=0"}, {"TSAN_OPTIONS", "handle_segv=0"}};
+}
+
 std::string warningFor(const std::string& value, const std::string& option)
 {
     // The warning's own line end, then the one printWarning's "%s\n" adds.
@@ -259,8 +266,7 @@ TEST(ProcessCrash, NullDereferencePrintsTheNoticeWithABacktraceAndDiesOfTheSigna
 {
     // AddressSanitizer installs its own SEGV handler; the child runs without
     // it so that the library's handler is the one that reports.
-    std::string asan = "handle_segv=0:detect_leaks=0";
-    auto child = runHelper({}, "crash-null", {{"ASAN_OPTIONS", asan.c_str()}});
+    auto child = runHelper({}, "crash-null", withoutSanitizerFaultHandlers());
     EXPECT_EQ(child->termSignal(), SIGSEGV) << child->describe();
     const std::string& err = child->err();
     EXPECT_NE(err.find("\nUnhandled Exception 0xc0000005 (Access violation writing 0x0)\n    at address 0x"),
@@ -277,8 +283,9 @@ TEST(ProcessCrash, NullDereferencePrintsTheNoticeWithABacktraceAndDiesOfTheSigna
 
 TEST(ProcessCrash, AFaultHandlerInstalledBeforeStillGetsTheFaultAfterTheNotice)
 {
-    std::string asan = "handle_segv=0:detect_leaks=0";
-    auto child = runHelper({}, "crash-null", {{"ASAN_OPTIONS", asan.c_str()}, {"VR_HELPER_PREVIOUS_HANDLER", "1"}});
+    ChildProcess::Environment environment = withoutSanitizerFaultHandlers();
+    environment["VR_HELPER_PREVIOUS_HANDLER"] = "1";
+    auto child = runHelper({}, "crash-null", environment);
     EXPECT_EQ(child->exitCode(), 42) << child->describe();
     const std::string& err = child->err();
     size_t notice = err.find("\nUnhandled Exception 0xc0000005");
@@ -288,8 +295,7 @@ TEST(ProcessCrash, AFaultHandlerInstalledBeforeStillGetsTheFaultAfterTheNotice)
 
 TEST(ProcessCrash, StackOverflowInALibraryThreadIsReportedFromItsAlternateStack)
 {
-    std::string asan = "handle_segv=0:detect_leaks=0";
-    auto child = runHelper({}, "overflow-in-thread", {{"ASAN_OPTIONS", asan.c_str()}});
+    auto child = runHelper({}, "overflow-in-thread", withoutSanitizerFaultHandlers());
     EXPECT_EQ(child->termSignal(), SIGSEGV) << child->describe();
     EXPECT_NE(child->err().find("\nUnhandled Exception 0xc00000fd (Stack overflow)\n    at address 0x"),
               std::string::npos)
