@@ -82,6 +82,19 @@ TEST(ProcessQueries, TheTestProgramRunsUnderTheProcessObject)
     EXPECT_TRUE(std::string(VrProcess::instance()->argv()[0]).ends_with("test_process"));
 }
 
+TEST(ProcessQueries, HandednessComesFromTheStoredSettingElseRight)
+{
+    // No setting stored: right, and nothing is remembered, so that a setting
+    // that appears later still counts.
+    VrProcess::setHandednessSource([] { return int(VrProcess::HandednessUnknown); });
+    EXPECT_EQ(VrProcess::userHandedness(), VrProcess::RightHanded);
+    VrProcess::setHandednessSource([] { return int(VrProcess::LeftHanded); });
+    EXPECT_EQ(VrProcess::userHandedness(), VrProcess::LeftHanded);
+    // Once known, the answer is kept.
+    VrProcess::setHandednessSource(nullptr);
+    EXPECT_EQ(VrProcess::userHandedness(), VrProcess::LeftHanded);
+}
+
 TEST(ProcessQueries, ScaledMultipliesWithoutWrapping)
 {
     EXPECT_EQ(VrProcess::scaled(4), 4u * VrProcess::screenScale() / 100);
