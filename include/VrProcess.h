@@ -29,6 +29,9 @@ public:
     char** argv() const;
 
     // Tears the process object down and ends the program with the code.
+    // From a thread other than the primary one it runs the exit callbacks
+    // and ends at once: the primary thread may still be using what the
+    // initialisers set up.
     [[noreturn]] static void exit(int code);
 
     // Callbacks run once at the end of the program: with false at a normal
