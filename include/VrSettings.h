@@ -27,6 +27,9 @@ public:
     // entry is absent, does not start with a number or does not fit in 32 bits.
     int32_t readIntEntry(const char* section, const char* key, int32_t defaultValue = 0) const;
     uint32_t readUnsignedEntry(const char* section, const char* key, uint32_t defaultValue = 0) const;
+    // The colour the stored text names (0 for a text no colour has), or the default when the
+    // entry is absent or no colour names are known yet.
+    uint32_t readColorEntry(const char* section, const char* key, uint32_t defaultValue = 0) const;
 
     // Each stores a persisted entry, creating the section, and marks the settings changed.
     bool writeStringEntry(const char* section, const char* key, const char* text);
@@ -46,6 +49,11 @@ public:
 
     bool isChanged() const { return changed; }
     void setChanged(bool value) { changed = value; }
+
+    // Colours are named by the drawing layer, which installs its reader of colour names here;
+    // null withdraws it.
+    using ColourNameReader = uint32_t (*)(const char* name);
+    static void setColourNameReader(ColourNameReader reader);
 
     // The application object hands in its lock, which brackets every operation of every
     // settings object; null withdraws it.

@@ -25,6 +25,7 @@ VR_IMPLEMENT(VrSettings, VrDict)
 namespace {
 
 std::atomic<VrLockable*> applicationLock{nullptr};
+std::atomic<VrSettings::ColourNameReader> colourNameReader{nullptr};
 
 // Brackets one operation with the application's lock, on every way out.
 class SettingsHold {
@@ -436,6 +437,11 @@ bool replaceFile(const char* fileName, const std::string& text)
 
 }
 
+void VrSettings::setColourNameReader(ColourNameReader reader)
+{
+    colourNameReader.store(reader);
+}
+
 void VrSettings::setApplicationLock(VrLockable* lockable)
 {
     applicationLock.store(lockable);
@@ -493,6 +499,14 @@ uint32_t VrSettings::readUnsignedEntry(const char* sectionName, const char* key,
     const char* text = entryText("readUnsignedEntry", sectionName, key);
     uint32_t value = 0;
     return text && scanNumber(text, false, value) ? value : defaultValue;
+}
+
+uint32_t VrSettings::readColorEntry(const char* sectionName, const char* key, uint32_t defaultValue) const
+{
+    SettingsHold hold;
+    const char* text = entryText("readColorEntry", sectionName, key);
+    ColourNameReader reader = colourNameReader.load();
+    return text && reader ? reader(text) : defaultValue;
 }
 
 bool VrSettings::writeEntry(const char* operation, const char* sectionName, const char* key, const char* text)

@@ -179,6 +179,19 @@ TEST_F(SettingsFile, IntegerEntries)
     EXPECT_EQ(settings.readIntEntry("Absent", "hex", 3), 3);
 }
 
+TEST_F(SettingsFile, ColourEntriesGoThroughTheInstalledColourNames)
+{
+    load("[C]\nback=Gray\nodd=nonsense\n");
+    EXPECT_EQ(settings.readColorEntry("C", "back", 7), 7u);
+    VrSettings::setColourNameReader([](const char* name) -> uint32_t {
+        return std::string(name) == "Gray" ? 0xFFBEBEBEu : 0u;
+    });
+    EXPECT_EQ(settings.readColorEntry("C", "back", 7), 0xFFBEBEBEu);
+    EXPECT_EQ(settings.readColorEntry("C", "odd", 7), 0u);
+    EXPECT_EQ(settings.readColorEntry("C", "absent", 7), 7u);
+    VrSettings::setColourNameReader(nullptr);
+}
+
 TEST_F(SettingsFile, TypedWritesArePersistedAndMarkChanged)
 {
     EXPECT_TRUE(settings.writeIntEntry("N", "int", -17));
@@ -342,6 +355,7 @@ TEST_F(SettingsDeathTest, BadSectionOrKeyIsAProgrammingError)
     EXPECT_DEATH(settings.readStringEntry("S", ""), "VrSettings::readStringEntry: bad key argument.");
     EXPECT_DEATH(settings.readIntEntry("", "k"), "VrSettings::readIntEntry: bad section argument.");
     EXPECT_DEATH(settings.readUnsignedEntry("S", nullptr), "VrSettings::readUnsignedEntry: bad key argument.");
+    EXPECT_DEATH(settings.readColorEntry("", "k"), "VrSettings::readColorEntry: bad section argument.");
     EXPECT_DEATH(settings.writeStringEntry("S", nullptr, "v"), "VrSettings::writeStringEntry: bad key argument.");
     EXPECT_DEATH(settings.writeIntEntry(nullptr, "k", 1), "VrSettings::writeIntEntry: bad section argument.");
     EXPECT_DEATH(settings.writeUnsignedEntry("S", "", 1), "VrSettings::writeUnsignedEntry: bad key argument.");
