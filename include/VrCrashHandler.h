@@ -11,11 +11,9 @@ public:
 
     // Installs the handlers for the calling thread's process and gives the
     // calling thread an alternate signal stack, so that a stack overflow can
-    // still be reported. Idempotent.
+    // still be reported. Idempotent. The handlers stay until the process
+    // ends, so that a crash during static destruction is reported too.
     static void install(CrashCallback onCrash);
-
-    // Restores the handlers that were in place before install().
-    static void uninstall();
 
     // Gives the calling thread an alternate signal stack of its own; threads
     // other than the installing one call this when they start.

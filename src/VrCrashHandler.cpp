@@ -298,16 +298,6 @@ void VrCrashHandler::install(CrashCallback onCrash)
         sigaction(fatalSignals[i], &action, &previousActions[i]);
 }
 
-void VrCrashHandler::uninstall()
-{
-    if (!installed.exchange(false))
-        return;
-    for (int i = 0; i < fatalSignalCount; ++i)
-        sigaction(fatalSignals[i], &previousActions[i], nullptr);
-    crashCallback.store(nullptr);
-    releaseThread();
-}
-
 void VrCrashHandler::prepareThread()
 {
     if (alternateStack)

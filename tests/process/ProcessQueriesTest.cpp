@@ -1,7 +1,9 @@
 // The process-wide queries answered from the kernel's files, in the test
 // process itself.
 #include "VrProcess.h"
+#include "VrProcess_StaticInitBase.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <regex>
@@ -80,6 +82,19 @@ TEST(ProcessQueries, TheTestProgramRunsUnderTheProcessObject)
     ASSERT_NE(VrProcess::instance(), nullptr);
     ASSERT_GE(VrProcess::instance()->argc(), 1);
     EXPECT_TRUE(std::string(VrProcess::instance()->argv()[0]).ends_with("test_process"));
+}
+
+TEST(ProcessQueries, TheLibrarysInitialisersRanWithThePrimaryThreadFirst)
+{
+    std::vector<const VrProcess_StaticInitBase*> order = VrProcess_StaticInitBase::runOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_STREQ(order.front()->initName(), "VrPrimaryThread");
+    for (const VrProcess_StaticInitBase* init : order)
+        EXPECT_TRUE(init->isInitialised()) << init->initName();
+    auto translation = std::find_if(order.begin(), order.end(), [](const VrProcess_StaticInitBase* init) {
+        return std::string(init->initName()) == "QTrans";
+    });
+    EXPECT_NE(translation, order.end()) << "the translation service registers an initialiser";
 }
 
 TEST(ProcessQueries, HandednessComesFromTheStoredSettingElseRight)
