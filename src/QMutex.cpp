@@ -115,11 +115,14 @@ bool singleProcessor()
     return processorCount.load(std::memory_order_relaxed) == 1;
 }
 
-// Spinners back off between claims, so that the flag's cache line is not
-// pulled away from the owner on every turn.
-void pauseSpin(int attempt)
+// Spinners back off between claims, doubling the pause up to a limit, so
+// that they do not pull the flag's cache line away from the owner on every
+// turn; the spin as a whole stays within a budget of pauses.
+constexpr int LongestBackOff = 256;
+constexpr int PausesPerSpin = 4;
+
+void pauseSpin(int pauses)
 {
-    const int pauses = 1 << std::min(attempt, 2);
     for (int i = 0; i < pauses; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
@@ -197,11 +200,17 @@ void QMutex::lockContended(uint64_t self)
 {
     while (!claim()) {
         bool claimed = false;
-        for (int attempt = 0; attempt < spinCount && !claimed; ++attempt) {
-            if (singleProcessor())
+        const int64_t budget = int64_t{spinCount} * PausesPerSpin;
+        int64_t paused = 0;
+        int backOff = 1;
+        for (int attempt = 0; attempt < spinCount && paused < budget && !claimed; ++attempt) {
+            if (singleProcessor()) {
                 sched_yield();
-            else
-                pauseSpin(attempt);
+            } else {
+                pauseSpin(backOff);
+                paused += backOff;
+                backOff = std::min(backOff * 2, LongestBackOff);
+            }
             claimed = claim();
         }
         if (claimed)
