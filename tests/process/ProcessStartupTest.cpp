@@ -74,9 +74,12 @@ TEST(ProcessStartup, DependencyCycleStopsStartUpWithTheReport)
     EXPECT_NE(child->err().find("DURING STATIC DATA INITIALISATION/DESTRUCTION FATAL ERROR: "
                                "VrProcess found unresolvable dependencies in the following list:\n"
                                "CycleX (depends on CycleY)\n"
-                               "CycleY (depends on CycleX)\n"),
+                               "CycleY (depends on CycleX)\n"
+                               " (code"),
               std::string::npos)
         << child->describe();
+    // Each entry names what it depends on; CycleW only depends on the cycle.
+    EXPECT_EQ(child->err().find("CycleW"), std::string::npos) << child->describe();
     EXPECT_NE(child->err().find("code 0xB27D0601"), std::string::npos) << child->describe();
     // Ordering comes before running: no initialiser ran.
     EXPECT_EQ(child->err().find("init Test"), std::string::npos) << child->describe();

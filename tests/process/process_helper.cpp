@@ -63,6 +63,9 @@ bool declareBrokenDependencies()
         static LoggingInit cycleY("CycleY");
         static VrProcess_StaticDepend xNeedsY(&cycleX, "CycleY", "tests/process/process_helper.cpp", 2001);
         static VrProcess_StaticDepend yNeedsX(&cycleY, "CycleX", "tests/process/process_helper.cpp", 2002);
+        // Outside the cycle, but it depends on a member of it.
+        static LoggingInit cycleW("CycleW");
+        static VrProcess_StaticDepend wNeedsX(&cycleW, "CycleX", "tests/process/process_helper.cpp", 2003);
     } else if (std::strcmp(kind, "unknown") == 0) {
         static VrProcess_StaticDepend aNeedsNobody(&initA, "Nobody", "tests/process/unknown.cpp", 77);
     }
