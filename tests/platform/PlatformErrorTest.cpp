@@ -6,6 +6,7 @@
 #include "VrWindowException.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -76,6 +77,9 @@ pid_t startServer(std::string& displayName)
     pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
         std::string fd = std::to_string(ready[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
                static_cast<char*>(nullptr));
@@ -92,25 +96,38 @@ pid_t startServer(std::string& displayName)
     return pid;
 }
 
+// Connects to a server of its own, kills it and keeps talking: never returns.
+[[noreturn]] void loseTheConnection()
+{
+    // A server started at the same moment elsewhere can take the display number first;
+    // another try finds a free one.
+    std::unique_ptr<VrPlatform> platform;
+    pid_t server = -1;
+    for (int attempt = 0; attempt < 5 && !platform; ++attempt) {
+        std::string name;
+        std::string failure;
+        server = startServer(name);
+        if (server > 0)
+            platform = VrPlatform::connect(name.c_str(), failure);
+        if (!platform && server > 0) {
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    if (!platform)
+        std::_Exit(2);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    for (;;) {
+        platform->sync();
+        usleep(10000);
+    }
+}
+
 TEST(PlatformConnectionLoss, EndsTheProgramWithAMessageAndStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::string name;
-            pid_t server = startServer(name);
-            std::string failure;
-            std::unique_ptr<VrPlatform> platform = VrPlatform::connect(name.c_str(), failure);
-            if (!platform)
-                std::_Exit(2);
-            kill(server, SIGKILL);
-            waitpid(server, nullptr, 0);
-            for (;;) {
-                platform->sync();
-                usleep(10000);
-            }
-        },
-        testing::ExitedWithCode(1), "X11: lost the connection to the X server");
+    EXPECT_EXIT(loseTheConnection(), testing::ExitedWithCode(1), "X11: lost the connection to the X server");
 }
 
 TEST(PlatformConnect, AnUnreachableDisplayGivesTheReason)
