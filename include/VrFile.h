@@ -55,7 +55,10 @@ private:
     int64_t readRaw(void* data, int64_t maximum);
     int64_t readTranslated(char* data, int64_t maximum);
     void dropReadAhead();
+    // Failures to open go through the system's error mapping (not found, no permission, ...).
     [[noreturn]] void throwSystemError(const char* file, int line, int error) const;
+    // Failures of an open descriptor are I/O errors carrying the C library's text.
+    [[noreturn]] void throwRunTimeError(const char* file, int line, int error) const;
 
     VrString fileName;
     int descriptor = -1;

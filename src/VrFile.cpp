@@ -212,7 +212,7 @@ void VrFile::close()
     // Linux releases the descriptor even when close is interrupted; retrying
     // could close one another thread has just opened.
     if (::close(fd) != 0 && errno != EINTR)
-        throwSystemError(__FILE__, __LINE__, errno);
+        throwRunTimeError(__FILE__, __LINE__, errno);
 }
 
 void VrFile::flush()
@@ -229,7 +229,7 @@ void VrFile::sync()
         return;
     // Pipes, terminals and character devices cannot be synchronised.
     if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS)
-        throwSystemError(__FILE__, __LINE__, errno);
+        throwRunTimeError(__FILE__, __LINE__, errno);
 }
 
 int64_t VrFile::size() const
@@ -254,7 +254,7 @@ void VrFile::truncate(int64_t size)
     checkPosition(__FILE__, __LINE__, size);
     while (ftruncate(descriptor, size) != 0)
         if (errno != EINTR)
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
 }
 
 void VrFile::at(int64_t position)
@@ -265,11 +265,11 @@ void VrFile::at(int64_t position)
     if (isOpen()) {
         if (sequential) {
             if (position != this->position())
-                throwSystemError(__FILE__, __LINE__, ESPIPE);
+                throwRunTimeError(__FILE__, __LINE__, ESPIPE);
             return;
         }
         if (lseek(descriptor, position, SEEK_SET) < 0)
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
         readAhead.clear();
         readAheadStart = 0;
         endSeen = false;
@@ -293,7 +293,7 @@ uint32_t VrFile::permissions() const
     struct stat info {};
     int result = isOpen() ? fstat(descriptor, &info) : stat(fileName.text(), &info);
     if (result != 0)
-        throwSystemError(__FILE__, __LINE__, errno);
+        throwRunTimeError(__FILE__, __LINE__, errno);
     return info.st_mode & 07777;
 }
 
@@ -303,7 +303,7 @@ void VrFile::setPermissions(uint32_t permissions)
     TerminationHold noTermination;
     int result = isOpen() ? fchmod(descriptor, permissions & 07777) : chmod(fileName.text(), permissions & 07777);
     if (result != 0)
-        throwSystemError(__FILE__, __LINE__, errno);
+        throwRunTimeError(__FILE__, __LINE__, errno);
 }
 
 int64_t VrFile::readBlock(void* data, int64_t maximum)
@@ -335,7 +335,7 @@ int64_t VrFile::readRaw(void* data, int64_t maximum)
                 waitFor(descriptor, POLLIN);
                 continue;
             }
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
         }
         if (count == 0) {
             endSeen = true;
@@ -398,7 +398,7 @@ void VrFile::dropReadAhead()
     if (readAheadStart >= readAhead.size() || sequential)
         return;
     if (lseek(descriptor, position(), SEEK_SET) < 0)
-        throwSystemError(__FILE__, __LINE__, errno);
+        throwRunTimeError(__FILE__, __LINE__, errno);
     readAhead.clear();
     readAheadStart = 0;
 }
@@ -422,11 +422,11 @@ int64_t VrFile::writeBlock(const void* data, int64_t count)
                 waitFor(descriptor, POLLOUT);
                 continue;
             }
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
         }
         // A regular file that takes nothing has no room left.
         if (written == 0)
-            throwSystemError(__FILE__, __LINE__, ENOSPC);
+            throwRunTimeError(__FILE__, __LINE__, ENOSPC);
         total += written;
     }
     if ((mode() & ModeAppend) && !sequential)
@@ -450,7 +450,7 @@ int64_t VrFile::readBlockAt(void* data, int64_t maximum, int64_t position)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
         }
         if (count == 0)
             break;
@@ -473,10 +473,10 @@ int64_t VrFile::writeBlockAt(const void* data, int64_t count, int64_t position)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            throwSystemError(__FILE__, __LINE__, errno);
+            throwRunTimeError(__FILE__, __LINE__, errno);
         }
         if (written == 0)
-            throwSystemError(__FILE__, __LINE__, ENOSPC);
+            throwRunTimeError(__FILE__, __LINE__, ENOSPC);
         total += written;
     }
     return total;
@@ -492,4 +492,10 @@ void VrFile::throwSystemError(const char* file, int line, int error) const
 {
     throwOSError(file, line, error, 0, fileName);
     fatalError("VrFile: error %d was not thrown.\n", error);
+}
+
+void VrFile::throwRunTimeError(const char* file, int line, int error) const
+{
+    char text[256];
+    vrThrow(VrIOException(file, line, VrString(strerror_r(error, text, sizeof text))));
 }

@@ -264,7 +264,8 @@ TEST_F(DeviceTest, AWriteThatCannotCompleteIsAnError)
     std::string block(100000, 'x');
     ThrownError error = errorOf([&] { full.writeBlock(block.data(), int64_t(block.size())); });
     ASSERT_TRUE(error.thrown);
-    EXPECT_NE(error.message.find("No space left on device (28)"), std::string::npos) << error.message;
+    EXPECT_EQ(error.code, 0xFFF9u) << "an I/O error of the open file";
+    EXPECT_EQ(error.message, "No space left on device");
     full.close();
 }
 
