@@ -316,20 +316,24 @@ void QThread::endInThread()
 {
     // An error raised by the clean-up itself is handled like one from run();
     // the handler then only has the calls for the thread's end left to run.
-    for (;;) {
+    for (bool done = false; !done;) {
         try {
             if (inCleanup.load())
                 d->runCleanupCalls(true);
             else
                 runCleanupHandler();
-            return;
+            done = true;
         } catch (const QThreadIntException&) {
         } catch (const VrException& error) {
             if (error.flags() & ErrFatal)
                 endProcessAfter(error);
             printMessage("%s\n", error.report().text());
+        } catch (const std::exception& error) {
+            printMessage("QThread: clean-up of thread '%s' failed: %s\n", threadName, error.what());
         }
     }
+    MutexHold hold(d->mutex);
+    d->cleanupRan = true;
 }
 
 void QThread::runCleanupHandler()
@@ -355,8 +359,6 @@ void QThread::runCleanupHandler()
     if (!destroying)
         d->result.store(cleanup());
     d->runCleanupCalls(true);
-    MutexHold hold(d->mutex);
-    d->cleanupRan = true;
 }
 
 void QThread::endProcessAfter(const VrException& error)

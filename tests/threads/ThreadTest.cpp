@@ -90,6 +90,16 @@ private:
     std::atomic<bool>& destroyed;
 };
 
+class FailingCleanupThread : public QThread {
+public:
+    FailingCleanupThread() : QThread("failing cleanup") {}
+    ~FailingCleanupThread() override { wait(); }
+
+protected:
+    void run() override {}
+    int32_t cleanup() override { VRERRH_THROW(VrException, "cleanup failed", 0x5678u, 0u); }
+};
+
 struct PrimaryRunner : VrPrimaryThread {
     using VrPrimaryThread::run;
 };
@@ -346,6 +356,22 @@ TEST_F(ThreadsTest, NonFatalErrorEndsOnlyItsThread)
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(thread.cleanups.load(), 1);
     EXPECT_NE(printed.find("disc on fire (code 0x1234"), std::string::npos) << printed;
+}
+
+// An error from cleanup() itself ends the thread as well: the calls for the
+// thread's end still run, once.
+TEST_F(ThreadsTest, ErrorFromTheCleanupStillRunsTheThreadEndCalls)
+{
+    std::atomic<int> endCalls{0};
+    FailingCleanupThread thread;
+    thread.addCleanupCall([](void* calls) { ++*static_cast<std::atomic<int>*>(calls); }, &endCalls, true);
+    testing::internal::CaptureStderr();
+    thread.start();
+    EXPECT_TRUE(thread.wait(5000));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(endCalls.load(), 1);
+    EXPECT_NE(printed.find("cleanup failed (code 0x5678"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Thread appears to have been terminated unnaturally"), std::string::npos) << printed;
 }
 
 TEST(ThreadDeathTest, FatalErrorInAThreadEndsTheProcessWithCodeOne)
