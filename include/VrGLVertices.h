@@ -1,0 +1,125 @@
+// VrGLVertices: a shape that draws a run of vertices from the caller's memory as points and lines,
+// or as lit spheres and cylinders, coloured per vertex by an exchangeable generator. Each drawing
+// form is compiled once into a display list of its own and called from there until a setter
+// marks the lists dirty again.
+#pragma once
+
+#include "VrFloatColour.h"
+#include "VrGLShape.h"
+
+#include <cstdint>
+#include <memory>
+
+// Second byte of the options, read by vertex sets only.
+inline constexpr uint32_t VerticesPoints = 0x100;        // every vertex as a point (or a sphere)
+inline constexpr uint32_t VerticesLines = 0x200;         // vertices joined by lines (or cylinders)
+inline constexpr uint32_t VerticesLineLoop = 0x400;      // the lines close into a loop
+inline constexpr uint32_t VerticesLineSegments = 0x800;  // the lines join pairs 0-1, 2-3, ...; else one open strip
+
+class VrGLVertices : public VrGLShape {
+    VR_DECLARE(VrGLVertices)
+public:
+    // Writes the colour of vertex index into colour, which holds the base colour on entry.
+    // context points at one pointer of state that belongs to the generator.
+    using ColourGenerator = void (*)(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view,
+                                     uint32_t index, void** context);
+
+    // No vertices, point size 4, line width 1, drawn as a smooth-shaded surface.
+    VrGLVertices() = default;
+    // The vertex array is not copied: see setVertices.
+    VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
+                 float pointSize, float lineWidth);
+    VrGLVertices(const VrGLVertices&) = delete;
+    VrGLVertices& operator=(const VrGLVertices&) = delete;
+    // Deletes the display lists in the GL context that is current, which must be the one (or
+    // share lists with the one) the object was drawn in, or none.
+    ~VrGLVertices() override;
+
+    const VrVector3* vertices() const { return vertexData; }
+    uint32_t vertexCount() const { return count; }
+    // Draws straight from the caller's memory, which must stay valid and unchanged in place
+    // until the next setVertices (or markListsDirty after changing it in place).
+    void setVertices(const VrVector3* vertices, uint32_t count);
+    // GL point size in pixels, and the diameter of the spheres drawn for points.
+    float pointSize() const { return pointPixels; }
+    void setPointSize(float size);
+    // GL line width in pixels, and the diameter of the cylinders drawn for lines.
+    float lineWidth() const { return linePixels; }
+    void setLineWidth(float width);
+    const VrFloatColour& colour() const { return baseColour; }
+    void setColour(const VrFloatColour& colour);
+    ColourGenerator colourGenerator() const { return generator; }
+    void* generatorContext() const { return context; }
+    // Replaces the generator (null for the plain base colour); the state the rainbow generator
+    // keeps for the old one is freed.
+    void setColourGenerator(ColourGenerator generator, void* context);
+
+    // Every list is rebuilt at its next use; for vertex values changed in place.
+    void markListsDirty() { dirtyLists = AllLists; }
+    bool isListDirty(int form) const { return (dirtyLists >> form) & 1; }
+
+    // Base colour at the first vertex down to black at the last.
+    static void darkerColourGenerator(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view,
+                                      uint32_t index, void** context);
+    // Black at the first vertex up to the base colour at the last.
+    static void brighterColourGenerator(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view,
+                                        uint32_t index, void** context);
+    // A colour that wanders from call to call, restarting at index 0.
+    static void rainbowColourGenerator(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view,
+                                       uint32_t index, void** context);
+
+    // The display lists, at their offsets from the first list name.
+    enum ListForm : int {
+        ListDraw = 0,       // normal drawing (solid or plain, by the options)
+        ListDrawTurbo = 1,  // the fast drawing while the camera moves
+        ListSphere = 2,     // one sphere of the point size
+        ListPick = 3,       // geometry without colours, for selection
+        ListPickTurbo = 4,  // the same in the fast form
+        ListCount = 5,
+    };
+    // The first of the ListCount list names, 0 until first drawn.
+    uint32_t listBase() const { return firstList; }
+
+    // The box of the vertices (kept as the range) moved to the position.
+    VrBox3 boundingBox() override;
+    void render(VrGLSceneView& view) override;
+    void renderForPick(VrGLSceneView& view) override;
+    // A full copy with its own copy of the vertices and fresh display lists; the generator's
+    // state is not shared but starts anew.
+    VrGLObject* duplicate() const override;
+    // The solid form: spheres and cylinders.
+    void renderShape(VrGLSceneView& view) override;
+
+    // Writes the vertices, the point size and the colour, not the line width or the generator.
+    void save(VrStream& stream) const override;
+    // The vertices come into an array of the object's own.
+    void load(VrStream& stream) override;
+
+private:
+    static constexpr uint8_t AllLists = (1u << ListCount) - 1;
+
+    // Compiles the form for the current turbo state when needed, then calls it.
+    void callList(VrGLSceneView& view, bool forPick, bool solid);
+    void compileSphere();
+    void emitPoints(VrGLSceneView& view, bool forPick, bool solid);
+    void emitLines(VrGLSceneView& view, bool forPick, bool solid);
+    void applyVertexColour(VrGLSceneView& view, uint32_t index, uint32_t stride, bool solid);
+    uint32_t strideFor(const VrGLSceneView& view) const;
+    void cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const;
+    void releaseGeneratorState();
+    void adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t count);
+
+    uint8_t dirtyLists = AllLists;
+    uint32_t firstList = 0;
+    // What each list was compiled from: the options and whether it is the solid form.
+    uint64_t compiledAs[ListCount] = {};
+    uint32_t count = 0;
+    const VrVector3* vertexData = nullptr;
+    // Set when the vertices are the object's own (from load or duplicate).
+    std::unique_ptr<VrVector3[]> ownedVertices;
+    float pointPixels = 4.0f;
+    float linePixels = 1.0f;
+    VrFloatColour baseColour{1.0f, 1.0f, 1.0f, 1.0f};
+    ColourGenerator generator = nullptr;
+    void* context = nullptr;
+};

@@ -1,0 +1,241 @@
+// Drawing vertex sets and shapes on a real GL context: display lists compiled once per dirty mark
+// and form, the fast form's stride, the cylinders' geometry, and the pixels of a small set.
+#include "SceneTestSupport.h"
+
+#include "VrGLShape.h"
+#include "VrGLVertices.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using VerticesDrawing = SceneGLTest;
+
+// Window coordinates of a scene point under the fixture's projection.
+VrVector3 windowOf(const VrVector3& p)
+{
+    return {(p.x + 4) * 8, (p.y + 4) * 8, 0.5f - p.z / 20};
+}
+
+TEST_F(VerticesDrawing, EachFormIsCompiledOncePerDirtyMarkHoweverOftenItIsDrawn)
+{
+    const VrVector3 points[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+    VrGLVertices vertices(0, 0, 0, VerticesPoints | VerticesLines, points, 3, 4, 1);
+    for (int i = 0; i < 10; i++)
+        vertices.render(view);
+    const GLuint base = vertices.listBase();
+    ASSERT_NE(base, 0u);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
+
+    // Picking and the fast form have lists of their own and leave the drawn one alone.
+    view.setTurbo(true);
+    for (int i = 0; i < 5; i++) {
+        vertices.render(view);
+        vertices.renderForPick(view);
+    }
+    view.setTurbo(false);
+    vertices.renderForPick(view);
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDrawTurbo), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListPickTurbo), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListPick), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
+    EXPECT_EQ(totalCompiles(), 4);
+
+    // Every setter is a dirty mark; so is marking after changing the values in place.
+    vertices.markListsDirty();
+    vertices.render(view);
+    vertices.render(view);
+    vertices.setColour({1, 0, 0, 1});
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 3);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListPick), 1) << "compiled only when next used";
+
+    // The solid form: the sphere list once, the set's list once, though the shape drawing
+    // calls it once per style.
+    vertices.setOptions(vertices.options() | ShapeDrawSurface | ShapeSmoothShading | ShapeDrawLines);
+    resetCompiles();
+    for (int i = 0; i < 4; i++)
+        vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListSphere), 1);
+    EXPECT_EQ(totalCompiles(), 2);
+}
+
+TEST_F(VerticesDrawing, APickBetweenDirtyMarkAndPaintLeavesTheLitSpheresDrawn)
+{
+    const VrVector3 points[] = {{0, 0, 0}};
+    VrGLVertices vertices(0, 0, 0, VerticesPoints | ShapeDrawSurface, points, 1, 2, 1);
+    vertices.setColour({1, 1, 0, 1});
+    // A sphere of diameter 2 covers 8 pixels around the centre; a point would cover 2.
+    auto sphereShown = [&] {
+        clear(0, 0, 1);
+        vertices.render(view);
+        return pixel(32 + 5, 32) != std::vector<int>{0, 0, 255};
+    };
+    EXPECT_TRUE(sphereShown());
+    vertices.markListsDirty();
+    std::vector<GLuint> hits(64);
+    glSelectBuffer(64, hits.data());
+    glRenderMode(GL_SELECT);
+    vertices.renderForPick(view);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 1);
+    EXPECT_TRUE(sphereShown());
+}
+
+TEST_F(VerticesDrawing, TheFastFormOfAnUnlitSetShowsEveryFourthVertexAndKeepsTheGeneratorsPace)
+{
+    static std::vector<uint32_t> calls;
+    calls.clear();
+    auto recording = [](VrFloatColour& colour, const VrGLVertices&, VrGLSceneView&, uint32_t index, void**) {
+        calls.push_back(index);
+        colour = {index / 10.0f, 0, 0, 1};
+    };
+    std::vector<VrVector3> points;
+    for (int i = 0; i < 10; i++)
+        points.push_back({-3.5f + 0.5f * float(i), 0, 0});
+    VrGLVertices vertices(0, 0, 0, VerticesPoints | VerticesLines, points.data(), 10, 4, 1);
+    vertices.setColourGenerator(recording, nullptr);
+    view.setTurbo(true);
+
+    Feedback fed = capture([&] { vertices.render(view); });
+    ASSERT_EQ(fed.points.size(), 3u);
+    for (size_t k = 0; k < 3; k++) {
+        EXPECT_NEAR(fed.points[k].x, windowOf(points[k * 4]).x, 0.01f);
+        EXPECT_NEAR(fed.points[k].r, float(k * 4) / 10.0f, 0.01f);
+    }
+    // The strip runs 0 -> 4 -> 8.
+    ASSERT_EQ(fed.lineEnds.size(), 4u);
+    EXPECT_NEAR(fed.lineEnds[0].x, windowOf(points[0]).x, 0.01f);
+    EXPECT_NEAR(fed.lineEnds[3].x, windowOf(points[8]).x, 0.01f);
+    const std::vector<uint32_t> perPass = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8};
+    std::vector<uint32_t> expected = perPass;
+    expected.insert(expected.end(), perPass.begin(), perPass.end());
+    EXPECT_EQ(calls, expected) << "one point pass and one line pass";
+
+    // Lit sets show every vertex even in the fast form (and draw no spheres there).
+    vertices.setOptions(vertices.options() | ShapeSmoothShading | ShapeDrawSurface);
+    fed = capture([&] { vertices.render(view); });
+    EXPECT_EQ(fed.points.size(), 10u);
+    EXPECT_TRUE(fed.polygonCorners.empty());
+}
+
+TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
+{
+    struct Case {
+        VrVector3 from, to;
+    } cases[] = {
+        {{0, 0, 1}, {0, 0, -1}},  // straight down the z axis
+        {{0, 0, -1}, {0, 0, 1}},  // straight up
+        {{-1, -1, 1}, {1, 1, -1}},
+        {{1, 0, -1}, {-1, 2, 1}},
+        {{-2, 0, 0}, {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const VrVector3 points[] = {c.from, c.to};
+        VrGLVertices vertices(0, 0, 0, VerticesLines | ShapeDrawSurface, points, 2, 4, 0.5f);
+        vertices.setVertices(points, 2);
+        Feedback fed = capture([&] { vertices.render(view); });
+        ASSERT_FALSE(fed.polygonCorners.empty());
+        // The mesh is symmetric about its axis: its corners average to the segment's middle.
+        VrVector3 sum;
+        for (const FedVertex& v : fed.polygonCorners)
+            sum += VrVector3(v.x, v.y, v.z);
+        const VrVector3 centre = sum * (1.0f / float(fed.polygonCorners.size()));
+        const VrVector3 expected = windowOf((c.from + c.to) * 0.5f);
+        EXPECT_NEAR(centre.x, expected.x, 0.05f) << c.to.z;
+        EXPECT_NEAR(centre.y, expected.y, 0.05f) << c.to.z;
+        EXPECT_NEAR(centre.z, expected.z, 0.002f) << c.to.z;
+        for (const FedVertex& v : fed.polygonCorners)
+            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    }
+}
+
+TEST_F(VerticesDrawing, SegmentsCoveredByTheSpheresOrWithoutLengthAreSkipped)
+{
+    // With points at size 6, a segment shorter than 4.8 lies inside the spheres.
+    const VrVector3 points[] = {{-3, 0, 0}, {-3, 0, 0}, {-3, 4, 0}, {-3, 9, 0}};
+    auto primitives = [&](uint32_t options, uint32_t n) {
+        VrGLVertices vertices(0, 0, 0, options | ShapeDrawSurface, points, n, 6, 1);
+        vertices.setVertices(points, n);
+        return primitivesOf([&] { vertices.render(view); });
+    };
+    const GLuint sphere = primitives(VerticesPoints, 1);
+    ASSERT_GT(sphere, 0u);
+    EXPECT_EQ(primitives(VerticesPoints | VerticesLines, 1), sphere) << "one vertex: a sphere, no cylinder";
+    const GLuint twoCylinders = primitives(VerticesLines, 4);
+    EXPECT_GT(twoCylinders, 0u) << "the 4 and 5 long segments are drawn without spheres";
+    EXPECT_EQ(primitives(VerticesLines, 2), 0u) << "coinciding ends have no cylinder";
+    // Points and lines: only the segment of length 5 is longer than 4.8.
+    EXPECT_EQ(primitives(VerticesPoints | VerticesLines, 4), 4 * sphere + twoCylinders / 2);
+}
+
+TEST_F(VerticesDrawing, PixelsShowThePointsAndTheStripInTheirGeneratedColours)
+{
+    // Three vertices on pixel centres along y = 32.5: points of 6 pixels, a strip 3 wide.
+    auto scene = [](float px, float py) { return VrVector3(px / 8 - 4, py / 8 - 4, 0); };
+    const VrVector3 points[] = {scene(16.5f, 32.5f), scene(32.5f, 32.5f), scene(48.5f, 32.5f)};
+    VrGLVertices vertices(0, 0, 0, VerticesPoints | VerticesLines, points, 3, 6, 3);
+    vertices.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+    vertices.setColourGenerator(&VrGLVertices::brighterColourGenerator, nullptr);
+    clear(0, 0, 1);
+    vertices.render(view);
+
+    auto expectPixel = [&](int x, int y, std::vector<int> rgb, const char* what) {
+        const std::vector<int> actual = pixel(x, y);
+        for (int c = 0; c < 3; c++)
+            EXPECT_NEAR(actual[c], rgb[c], 3) << what << " channel " << c;
+    };
+    expectPixel(4, 4, {0, 0, 255}, "background");
+    expectPixel(16, 34, {0, 0, 0}, "the oldest point, black");
+    expectPixel(32, 34, {25, 127, 25}, "the middle point");
+    expectPixel(48, 34, {51, 255, 51}, "the newest point, the base colour");
+    expectPixel(40, 32, {38, 191, 38}, "the strip halfway between the last two");
+    expectPixel(24, 32, {12, 63, 12}, "the strip halfway between the first two");
+    expectPixel(40, 36, {0, 0, 255}, "beside the strip");
+}
+
+TEST_F(VerticesDrawing, APlainShapeDrawsNothingInTheFastFormButRestoresTheState)
+{
+    VrGLShape shape(1, 2, 3, ShapeDrawSurface | ShapeDrawLines | ShapeFlatShading);
+    view.setTurbo(true);
+    GLint depthBefore = 0, depthAfter = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    const Feedback fed = capture([&] { shape.render(view); });
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_TRUE(fed.points.empty() && fed.lineEnds.empty() && fed.polygonCorners.empty());
+    EXPECT_EQ(depthAfter, depthBefore);
+
+    // The slow form changes polygon mode and lighting and gives them back.
+    view.setTurbo(false);
+    shape.render(view);
+    GLint modes[2] = {};
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    EXPECT_EQ(modes[0], GL_FILL);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_LINE));
+}
+
+TEST_F(VerticesDrawing, AnEmptySetCompilesAnEmptyList)
+{
+    VrGLVertices vertices;
+    vertices.setVertices(nullptr, 0);
+    const Feedback fed = capture([&] { vertices.render(view); });
+    EXPECT_EQ(totalCompiles(), 2) << "the solid form and its sphere";
+    EXPECT_TRUE(fed.points.empty() && fed.polygonCorners.empty());
+}
+
+TEST(ShapeDragging, AShapeFollowsThePointerInTheScreenPlane)
+{
+    TestSceneView view;
+    VrGLShape shape(1, 1, -2, 0);
+    EXPECT_TRUE(shape.dragBy(view, 10, 10, 20, 30));
+    EXPECT_EQ(shape.position(), VrVector3(2, -1, -2));
+    VrGLObject marker;
+    EXPECT_FALSE(marker.dragBy(view, 0, 0, 5, 5));
+}
+
+}  // namespace
