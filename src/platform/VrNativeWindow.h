@@ -5,6 +5,7 @@
 #include "platform/VrPlatformTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 struct VrGLConfig;
 
@@ -51,6 +52,11 @@ public:
     virtual void setDecorations(uint32_t decorationBits) = 0;
     virtual void iconify() = 0;
     virtual void setMaximized(bool maximized) = 0;
+
+    // Limits the window to the union of the rectangles (window coordinates); an empty list
+    // leaves nothing visible. clearShape makes the whole rectangle visible again.
+    virtual void setShape(const std::vector<VrRect>& rectangles) = 0;
+    virtual void clearShape() = 0;
 
     virtual void setCursor(VrNativeCursor cursor) = 0;
     // Grabs answer false when the window system refuses (the pointer is grabbed by another

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <cstring>
 
@@ -181,6 +182,29 @@ TEST_F(PlatformWindowTest, CursorsAreMadeFromStockShapesAndPixels)
     platform->destroyCursor(stock);
     platform->sync();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(PlatformWindowTest, AShapeIsTheUnionOfItsRectangles)
+{
+    window = showTopLevel(VrRect{0, 0, 40, 30});
+    window->setShape({VrRect{0, 0, 2, 1}, VrRect{3, 0, 1, 2}, VrRect{5, 5, 0, 4}});
+    platform->sync();
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(injector, Window(window->handle()), ShapeBounding, &count, &ordering);
+    int area = 0;
+    for (int i = 0; i < count; ++i)
+        area += rects[i].width * rects[i].height;
+    XFree(rects);
+    EXPECT_EQ(area, 2 + 2);
+
+    window->clearShape();
+    platform->sync();
+    Bool boundingShaped = True, clipShaped = True;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    unsigned w = 0, h = 0, cw = 0, ch = 0;
+    XShapeQueryExtents(injector, Window(window->handle()), &boundingShaped, &x, &y, &w, &h, &clipShaped, &cx, &cy, &cw,
+                       &ch);
+    EXPECT_FALSE(boundingShaped);
 }
 
 } // namespace

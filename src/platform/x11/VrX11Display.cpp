@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <mutex>
 
@@ -39,6 +40,9 @@ VrX11Display::VrX11Display(Display* display, const char* name)
     constexpr int count = sizeof names / sizeof names[0];
     static_assert(count * sizeof(Atom) == sizeof(VrX11Atoms), "one name per atom of the table");
     XInternAtoms(xDisplay, const_cast<char**>(names), count, False, reinterpret_cast<Atom*>(&atomTable));
+
+    int shapeEvent = 0, shapeError = 0;
+    shapeExtension = XShapeQueryExtension(xDisplay, &shapeEvent, &shapeError);
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;

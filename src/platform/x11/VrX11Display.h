@@ -71,6 +71,9 @@ public:
     bool isOurs(Window window) const { return windows.count(window) != 0; }
     bool isTopLevel(Window window) const;
 
+    // Whether the server can give windows shapes other than rectangles.
+    bool hasShapes() const { return shapeExtension; }
+
     // Whether a window manager following the extended hints runs now.
     bool windowManagerRunning();
 
@@ -84,5 +87,6 @@ private:
     std::string displayName;
     VrX11Atoms atomTable{};
     Time lastTime = CurrentTime;
+    bool shapeExtension = false;
     std::unordered_map<Window, VrNativeWindowKind> windows;
 };

@@ -8,6 +8,7 @@
 #include "platform/x11/VrX11Text.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 #include <climits>
@@ -320,6 +321,27 @@ void VrX11Window::setMaximized(bool maximized)
     message.data.l[3] = 1;  // a normal application asks
     XSendEvent(display, platform.x11().root(), False, SubstructureNotifyMask | SubstructureRedirectMask,
                reinterpret_cast<XEvent*>(&message));
+}
+
+void VrX11Window::setShape(const std::vector<VrRect>& rectangles)
+{
+    if (!platform.x11().hasShapes())
+        return;
+    std::vector<XRectangle> native;
+    native.reserve(rectangles.size());
+    for (const VrRect& r : rectangles)
+        if (r.width > 0 && r.height > 0)
+            native.push_back(XRectangle{short(clampPosition(r.x)), short(clampPosition(r.y)),
+                                        static_cast<unsigned short>(clampSize(r.width)),
+                                        static_cast<unsigned short>(clampSize(r.height))});
+    XShapeCombineRectangles(display, xWindow(), ShapeBounding, 0, 0, native.data(), int(native.size()), ShapeSet,
+                            Unsorted);
+}
+
+void VrX11Window::clearShape()
+{
+    if (platform.x11().hasShapes())
+        XShapeCombineMask(display, xWindow(), ShapeBounding, 0, 0, None, ShapeSet);
 }
 
 void VrX11Window::setCursor(VrNativeCursor cursor)

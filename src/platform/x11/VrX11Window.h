@@ -33,6 +33,9 @@ public:
     void iconify() override;
     void setMaximized(bool maximized) override;
 
+    void setShape(const std::vector<VrRect>& rectangles) override;
+    void clearShape() override;
+
     void setCursor(VrNativeCursor cursor) override;
     bool grabPointer(VrNativeCursor cursor, bool ownerEvents) override;
     void changeGrabCursor(VrNativeCursor cursor) override;
