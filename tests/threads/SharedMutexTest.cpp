@@ -227,3 +227,11 @@ TEST_F(ThreadsTest, ReadersNeverSeeAHalfDoneWrite)
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(first, 6000);
 }
+
+TEST(SharedMutexDeathTest, ReleasingALockNotHeldIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QSharedMutex shared;
+    EXPECT_DEATH(shared.unlock(false), "QSharedMutex::unlock: the calling thread holds no read lock");
+    EXPECT_DEATH(shared.unlock(true), "QSharedMutex::unlock: the calling thread does not hold the write lock");
+}

@@ -473,3 +473,15 @@ TEST_F(ThreadsTest, ThreadThatCannotStartInTimeFailsTheStart)
     EXPECT_FALSE(ran.load());
     QThread::removeCreationUpcall(&Stall::upcall, nullptr);
 }
+
+TEST(ThreadDeathTest, StartingARunningThreadIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            LambdaThread thread([] { QThread::sleep(60000); }, "started twice");
+            thread.start();
+            thread.start();
+        },
+        "QThread::start: thread 'started twice' is already running");
+}
