@@ -9,10 +9,12 @@
 #include "VrException.h"
 #include "VrGLVertices.h"
 #include "VrMemoryException.h"
+#include "VrMemoryStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,6 +77,33 @@ TEST(Graph, TheBoxFollowsTheArrayAsItGrowsMovesAndShrinks)
     points.resize(0);
     graph.boundingBox();
     EXPECT_EQ(series->vertexCount(), 0u);
+}
+
+TEST(Graph, SavingAndCopyingReadTheArrayWhereItIsNow)
+{
+    CoVrGraph graph;
+    auto* points = new QMemArray<VrVector3>;
+    points->append({1, 2, 3});
+    graph.item(0)->data = points;
+    graph.boundingBox();
+    // The array moves and its old block is freed; nothing has drawn the graph since.
+    QMemArray<VrVector3> moved;
+    for (int i = 0; i < 100; i++)
+        moved.append({float(i), 0, 0});
+    delete points;
+    graph.item(0)->data = &moved;
+
+    std::unique_ptr<VrGLObject> copy(graph.duplicate());
+    auto* series = dynamic_cast<VrGLVertices*>(dynamic_cast<VrGLGroup&>(*copy).child(0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->vertexCount(), 100u);
+    EXPECT_EQ(series->vertices()[99], VrVector3(99, 0, 0));
+
+    VrMemoryStream stream;
+    ASSERT_TRUE(stream.open(VrStream::Saving));
+    stream.saveObject(&graph);
+    EXPECT_GT(stream.size(), 100 * 12);
+    EXPECT_TRUE(stream.close());
 }
 
 TEST_F(GraphDrawing, DrawingPicksUpTheArrayWithoutAnyCallOnTheGraph)
