@@ -36,7 +36,7 @@ public:
     ~VrGLVertices() override;
 
     const VrVector3* vertices() const { return vertexData; }
-    uint32_t vertexCount() const { return count; }
+    uint32_t vertexCount() const { return storedCount; }
     // Draws straight from the caller's memory, which must stay valid and unchanged in place
     // until the next setVertices (or markListsDirty after changing it in place).
     void setVertices(const VrVector3* vertices, uint32_t count);
@@ -113,7 +113,7 @@ private:
     uint32_t firstList = 0;
     // What each list was compiled from: the options and whether it is the solid form.
     uint64_t compiledAs[ListCount] = {};
-    uint32_t count = 0;
+    uint32_t storedCount = 0;
     const VrVector3* vertexData = nullptr;
     // Set when the vertices are the object's own (from load or duplicate).
     std::unique_ptr<VrVector3[]> ownedVertices;

@@ -35,7 +35,7 @@ void freeRainbowState(void** context)
 
 VrGLVertices::VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
                            float pointSize, float lineWidth)
-    : VrGLShape(x, y, z, options), count(vertices ? count : 0), vertexData(vertices), pointPixels(pointSize),
+    : VrGLShape(x, y, z, options), storedCount(vertices ? count : 0), vertexData(vertices), pointPixels(pointSize),
       linePixels(lineWidth)
 {
 }
@@ -52,7 +52,7 @@ void VrGLVertices::setVertices(const VrVector3* vertices, uint32_t newCount)
     if (vertices != ownedVertices.get())
         ownedVertices.reset();
     vertexData = vertices;
-    count = vertices ? newCount : 0;
+    storedCount = vertices ? newCount : 0;
     markListsDirty();
 }
 
@@ -60,7 +60,7 @@ void VrGLVertices::adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t ne
 {
     ownedVertices = std::move(array);
     vertexData = ownedVertices.get();
-    count = vertexData ? newCount : 0;
+    storedCount = vertexData ? newCount : 0;
     markListsDirty();
 }
 
@@ -101,9 +101,9 @@ void VrGLVertices::releaseGeneratorState()
 
 VrBox3 VrGLVertices::boundingBox()
 {
-    if (count > 0) {
+    if (storedCount > 0) {
         VrBox3 box(vertexData[0], vertexData[0]);
-        for (uint32_t i = 1; i < count; i++)
+        for (uint32_t i = 1; i < storedCount; i++)
             box.include(vertexData[i]);
         setRange(box);
     }
@@ -157,7 +157,7 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
         if (solid && isListDirty(ListSphere))
             compileSphere();
         glNewList(firstList + form, GL_COMPILE);
-        if (count > 0) {
+        if (storedCount > 0) {
             if (solid) {
                 if (options() & VerticesPoints)
                     emitPoints(view, forPick, true);
@@ -229,7 +229,7 @@ void VrGLVertices::applyVertexColour(VrGLSceneView& view, uint32_t index, uint32
 void VrGLVertices::emitPoints(VrGLSceneView& view, bool forPick, bool solid)
 {
     const uint32_t stride = strideFor(view);
-    for (uint64_t i = 0; i < count; i += stride) {
+    for (uint64_t i = 0; i < storedCount; i += stride) {
         if (!forPick)
             applyVertexColour(view, uint32_t(i), stride, solid);
         const VrVector3& vertex = vertexData[i];
@@ -248,7 +248,7 @@ void VrGLVertices::emitLines(VrGLSceneView& view, bool forPick, bool solid)
 {
     const uint32_t stride = strideFor(view);
     if (!solid) {
-        for (uint64_t i = 0; i < count; i += stride) {
+        for (uint64_t i = 0; i < storedCount; i += stride) {
             if (!forPick)
                 applyVertexColour(view, uint32_t(i), stride, false);
             glVertex3fv(vertexData[i].data());
@@ -259,7 +259,7 @@ void VrGLVertices::emitLines(VrGLSceneView& view, bool forPick, bool solid)
     if (quadric == nullptr)
         return;
     gluQuadricDrawStyle(quadric, GLU_FILL);
-    for (uint64_t i = 0; i + 1 < count; i += stride) {
+    for (uint64_t i = 0; i + 1 < storedCount; i += stride) {
         if (!forPick)
             applyVertexColour(view, uint32_t(i), stride, true);
         cylinder(quadric, vertexData[i], vertexData[i + 1]);
@@ -299,10 +299,10 @@ VrGLObject* VrGLVertices::duplicate() const
 {
     std::unique_ptr<VrGLVertices> copy(new VrGLVertices);
     copy->copyShapeFrom(*this);
-    if (count > 0) {
-        std::unique_ptr<VrVector3[]> array = VR_ALLOC_GUARDED(std::make_unique<VrVector3[]>(count));
-        std::copy(vertexData, vertexData + count, array.get());
-        copy->adoptVertices(std::move(array), count);
+    if (storedCount > 0) {
+        std::unique_ptr<VrVector3[]> array = VR_ALLOC_GUARDED(std::make_unique<VrVector3[]>(storedCount));
+        std::copy(vertexData, vertexData + storedCount, array.get());
+        copy->adoptVertices(std::move(array), storedCount);
     }
     copy->pointPixels = pointPixels;
     copy->linePixels = linePixels;
@@ -314,8 +314,8 @@ VrGLObject* VrGLVertices::duplicate() const
 void VrGLVertices::save(VrStream& stream) const
 {
     VrGLShape::save(stream);
-    stream << count;
-    for (uint32_t i = 0; i < count; i++)
+    stream << storedCount;
+    for (uint32_t i = 0; i < storedCount; i++)
         stream << vertexData[i];
     stream << pointPixels << baseColour;
 }

@@ -47,7 +47,10 @@ TEST_F(VerticesDrawing, EachFormIsCompiledOncePerDirtyMarkHoweverOftenItIsDrawn)
 
     // Every setter is a dirty mark; so is marking after changing the values in place.
     vertices.markListsDirty();
+    EXPECT_TRUE(vertices.isListDirty(VrGLVertices::ListDraw));
     vertices.render(view);
+    EXPECT_FALSE(vertices.isListDirty(VrGLVertices::ListDraw));
+    EXPECT_TRUE(vertices.isListDirty(VrGLVertices::ListPick));
     vertices.render(view);
     vertices.setColour({1, 0, 0, 1});
     vertices.render(view);
