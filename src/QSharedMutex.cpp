@@ -18,9 +18,9 @@ struct QSharedMutex::Private {
     QWaitCondition readersMayProceed;
     QWaitCondition writersMayProceed;
     QWaitCondition readersDrained;
-    // Read locks per thread; an upgrading thread's stay listed here while
-    // they are left out of the total. A map in the mutex instead of a thread-local
-    // slot per mutex: slots are a scarce, process-wide resource.
+    // Read locks per thread, kept in the mutex rather than in a thread-local
+    // slot per mutex: slots are a scarce, process-wide resource. An
+    // upgrading thread's reads stay listed while the total leaves them out.
     std::unordered_map<uint64_t, int> readsOf;
     int totalReads = 0;
     uint64_t writeOwner = 0;
