@@ -4,6 +4,8 @@
 
 #include "VrKeys.h"
 
+#include <algorithm>
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -89,6 +91,40 @@ TEST_F(PlatformInputTest, MotionCarriesWindowAndScreenPositions)
     }, &motion));
     EXPECT_EQ(motion.winX, 150);
     EXPECT_EQ(motion.winY, 100);
+}
+
+TEST_F(PlatformInputTest, CrossingsNameTheWindowAndHowTheyCameAbout)
+{
+    seen.clear();
+    movePointer(100 + 150, 100 + 100);
+    VrNativeEvent leave, enter;
+    ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
+        return e.type == VrNativeEventType::Enter && e.window == top->handle();
+    }, &enter));
+    ASSERT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const VrNativeEvent& e) {
+        if (e.type == VrNativeEventType::Leave && e.window == child->handle())
+            leave = e;
+        return e.type == VrNativeEventType::Leave && e.window == child->handle();
+    }));
+    EXPECT_EQ(leave.rootX, 250);
+    EXPECT_EQ(leave.winX, 130);
+    EXPECT_EQ(leave.crossing, VrCrossingMode::Normal);
+    EXPECT_EQ(enter.winX, 150);
+    EXPECT_EQ(enter.winY, 100);
+
+    // A grab elsewhere makes the pointer leave in grab mode, and come back in ungrab mode.
+    ASSERT_TRUE(child->grabPointer(0, false));
+    VrNativeEvent grabbed;
+    ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
+        return e.type == VrNativeEventType::Leave && e.window == top->handle();
+    }, &grabbed));
+    EXPECT_EQ(grabbed.crossing, VrCrossingMode::Grab);
+    child->ungrabPointer();
+    VrNativeEvent released;
+    ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
+        return e.type == VrNativeEventType::Enter && e.window == top->handle();
+    }, &released));
+    EXPECT_EQ(released.crossing, VrCrossingMode::Ungrab);
 }
 
 TEST_F(PlatformInputTest, ButtonsReportTheirNumberAndTheStateAfterTheEvent)

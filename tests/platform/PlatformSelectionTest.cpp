@@ -172,6 +172,27 @@ TEST_P(PlatformSelectionTest, AMegabyteCrossesBothWays)
     EXPECT_TRUE(out == big);
 }
 
+TEST_F(PlatformTest, AnOwnerThatNeverAnswersCostsOnlyTheTimeOut)
+{
+    std::unique_ptr<VrNativeWindow> window = showTopLevel(VrRect{0, 0, 20, 20});
+    // The test's own connection owns the clipboard and never looks at its events.
+    Window mute = XCreateSimpleWindow(injector, DefaultRootWindow(injector), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(injector, XInternAtom(injector, "CLIPBOARD", False), mute, CurrentTime);
+    XSync(injector, False);
+    VrSelection& selection = platform->selection();
+    std::string data = "stale";
+    int64_t start = VrPlatform::monotonicMs();
+    EXPECT_FALSE(selection.read(VrSelectionKind::Clipboard, window->handle(), selection.textType(), data, 300));
+    int64_t spent = VrPlatform::monotonicMs() - start;
+    EXPECT_GE(spent, 300);
+    EXPECT_LT(spent, 1000);
+    EXPECT_EQ(data, "");
+    EXPECT_TRUE(selection.offeredTypes(VrSelectionKind::Clipboard, window->handle(), 100).empty());
+    XDestroyWindow(injector, mute);
+    XSync(injector, False);
+    window.reset();
+}
+
 TEST_F(PlatformTest, DataTypesAreNumberedOncePerName)
 {
     VrSelection& selection = platform->selection();
