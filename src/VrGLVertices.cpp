@@ -84,7 +84,9 @@ void VrGLVertices::setColour(const VrFloatColour& colour)
 
 void VrGLVertices::setColourGenerator(ColourGenerator newGenerator, void* newContext)
 {
-    releaseGeneratorState();
+    // Setting what is set already keeps the state it refers to.
+    if (newGenerator != generator || newContext != context)
+        releaseGeneratorState();
     generator = newGenerator;
     context = newContext;
     markListsDirty();

@@ -91,6 +91,9 @@ TEST(ColourGenerators, AVertexSetReleasesRainbowStateLeftByAShortenedPass)
     VrGLVertices::rainbowColourGenerator(colour, *vertices, view, 0, &state);
     ASSERT_NE(state, nullptr);
     vertices->setColourGenerator(&VrGLVertices::rainbowColourGenerator, state);
+    vertices->setColourGenerator(vertices->colourGenerator(), vertices->generatorContext());
+    EXPECT_EQ(vertices->generatorContext(), state) << "setting it again keeps the state alive";
+    VrGLVertices::rainbowColourGenerator(colour, *vertices, view, 1, &state);
     vertices->setColourGenerator(&VrGLVertices::darkerColourGenerator, nullptr);
     EXPECT_EQ(vertices->generatorContext(), nullptr);
 
