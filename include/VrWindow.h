@@ -342,15 +342,17 @@ protected:
     // The native part of create and attach: checks and resources, then the handle is entered.
     void checkCreatable(const char* operation) const;
     void createResources();
-    void forgetNative(bool destroyNative);
+    void forgetNative();
     // Gives up the pointer grab on hide and disable, telling the window.
     void releaseGrabOnHide();
     void setStateBits(uint32_t bits) { state |= bits; }
     void clearStateBits(uint32_t bits) { state &= ~bits; }
     // The first window of the subtree, depth first, with all of the bits set.
     VrWindow* findWithState(uint32_t bits);
-    // Visible from the loop's window table: the handle was entered for this window.
+    // Enters the handle in the loop's window table for this window.
     void enterHandle(Handle handle);
+    // Takes a native window that stands for this one without being entered in the table.
+    void adoptNative(std::unique_ptr<VrNativeWindow> window);
 
     VrWindow* parent = nullptr;
     VrWindow* owner = nullptr;
@@ -379,6 +381,11 @@ private:
     void applyNativeGeometry(bool moved, bool sized);
     void mapOrUnmap();
     void registerStandardTypes();
+    // Owned top-level windows that follow this one get its shell as their native owner.
+    void reownTopLevels(VrWindow* root);
 
     std::unique_ptr<VrNativeWindow> native;
+    // The types offered while the window owns the clipboard or the selection.
+    std::vector<uint16_t> clipboardTypes;
+    std::vector<uint16_t> selectionTypes;
 };

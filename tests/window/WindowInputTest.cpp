@@ -1,0 +1,115 @@
+// Input through XTest on real windows: presses grab the pointer and reach the target, hiding
+// the grab window releases the grab on the server, the window system's focus runs down the
+// focus chain, and a target may delete the window being clicked, shell and all.
+#include "WindowFixture.h"
+
+#include <X11/Xlib.h>
+
+#include "VrEventRecord.h"
+#include "platform/VrNativeWindow.h"
+
+using WindowInputTest = WindowTest;
+
+TEST_F(WindowInputTest, PressGrabsAndHidingReleasesTheGrab)
+{
+    auto* shell = new TestShell(app, 40, 40, 200, 150);
+    auto* w = new VrWindow(shell, 0, 20, 30, 60, 40);
+    Recorder target;
+    w->setTarget(&target);
+    w->setSelector(5);
+    realize(shell);
+
+    movePointer(40 + 20 + 7, 40 + 30 + 9);
+    button(1, true);
+    ASSERT_TRUE(pumpUntil([&] { return target.count(vrSelector(MsgLeftButtonPress, 5)) == 1; }));
+    const VrEventRecord& press = target.ofType(MsgLeftButtonPress).front().event;
+    EXPECT_EQ(press.winX, 7);
+    EXPECT_EQ(press.winY, 9);
+    EXPECT_EQ(press.code, 1);
+    EXPECT_TRUE(w->grabbed());
+    EXPECT_EQ(loop->mouseGrabWindow(), w);
+    // Another client cannot take the pointer while the window holds it.
+    EXPECT_EQ(XGrabPointer(peer, DefaultRootWindow(peer), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                           None, None, CurrentTime),
+              AlreadyGrabbed);
+
+    w->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdHide), nullptr);
+    EXPECT_EQ(target.count(vrSelector(MsgUngrabbed, 5)), 1);
+    EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
+    XSync(peer, False);
+    EXPECT_EQ(XGrabPointer(peer, DefaultRootWindow(peer), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                           None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(peer, CurrentTime);
+    button(1, false);
+    pump(30);
+    delete shell;
+}
+
+// A click on a disabled window neither grabs nor reaches the target.
+TEST_F(WindowInputTest, DisabledWindowIgnoresButtons)
+{
+    auto* shell = new TestShell(app, 40, 40, 200, 150);
+    auto* w = new VrWindow(shell, 0, 20, 30, 60, 40);
+    Recorder target;
+    w->setTarget(&target);
+    w->disable();
+    realize(shell);
+    movePointer(70, 80);
+    button(1, true);
+    button(1, false);
+    pump(100);
+    EXPECT_TRUE(target.ofType(MsgLeftButtonPress).empty());
+    EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
+    delete shell;
+}
+
+// The window system's focus on the shell runs down to the focused widget.
+TEST_F(WindowInputTest, WindowSystemFocusReachesTheFocusChild)
+{
+    auto* shell = new TestShell(app, 40, 40, 200, 150);
+    auto* frame = new VrComposite(shell, 0, 0, 0, 200, 150);
+    auto* a = new FocusWindow(frame, 10, 10, 30, 30);
+    auto* b = new FocusWindow(frame, 50, 10, 30, 30);
+    realize(shell);
+    b->setFocus();
+    shell->nativeWindow()->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return b->hasFocus(); }));
+    EXPECT_TRUE(shell->hasFocus());
+    EXPECT_TRUE(frame->hasFocus());
+    EXPECT_FALSE(a->hasFocus());
+    // A click on a focusable window moves the focus there.
+    movePointer(40 + 15, 40 + 15);
+    button(1, true);
+    button(1, false);
+    ASSERT_TRUE(pumpUntil([&] { return a->hasFocus(); }));
+    EXPECT_FALSE(b->hasFocus());
+    delete shell;
+}
+
+// The target deletes the clicked window's whole shell while the press is being handled.
+TEST_F(WindowInputTest, TargetDeletesTheShellOfTheClickedWindow)
+{
+    auto* shell = new TestShell(app, 40, 40, 200, 150);
+    auto* w = new VrWindow(shell, 0, 20, 30, 60, 40);
+    Recorder target;
+    bool deleted = false;
+    target.react = [&](VrObject*, VrSelector selector, void*) {
+        if (vrSelectorType(selector) == MsgLeftButtonPress && !deleted) {
+            deleted = true;
+            delete shell;
+        }
+        return -1;
+    };
+    w->setTarget(&target);
+    realize(shell);
+    int32_t before = VrWindow::windowCount();
+    movePointer(70, 80);
+    button(1, true);
+    ASSERT_TRUE(pumpUntil([&] { return deleted; }));
+    button(1, false);
+    movePointer(75, 85);
+    pump(100);
+    EXPECT_EQ(VrWindow::windowCount(), before - 2);
+    EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
+}

@@ -1,0 +1,164 @@
+// Native windows on the test's X server: they appear where the layout puts them, and showing,
+// hiding, moving and resizing reach the server; the layout runs once per batch of
+// recalculations; programming errors end the program with their texts.
+#include "WindowFixture.h"
+
+#include <X11/Xlib.h>
+
+#include "VrRootWindow.h"
+
+using WindowNativeTest = WindowTest;
+
+TEST_F(WindowNativeTest, WindowsAppearWhereTheirGeometrySaysAndFollowChanges)
+{
+    auto* shell = new TestShell(app, 100, 80, 300, 200);
+    auto* frame = new VrComposite(shell, 0, 10, 20, 150, 100);
+    auto* child = new VrWindow(frame, 0, 5, 6, 40, 30);
+    auto* hidden = new VrWindow(frame, 0, 50, 6, 10, 10);
+    hidden->hide();
+    realize(shell);
+
+    ServerView top = serverView(shell);
+    EXPECT_EQ(top.rootX, 100);
+    EXPECT_EQ(top.rootY, 80);
+    EXPECT_EQ(top.width, 300);
+    EXPECT_EQ(top.height, 200);
+    ServerView inner = serverView(child);
+    EXPECT_TRUE(inner.viewable);
+    EXPECT_EQ(inner.x, 5);
+    EXPECT_EQ(inner.y, 6);
+    EXPECT_EQ(inner.width, 40);
+    EXPECT_EQ(inner.height, 30);
+    EXPECT_EQ(inner.rootX, 100 + 10 + 5);
+    EXPECT_EQ(inner.rootY, 80 + 20 + 6);
+    EXPECT_FALSE(serverView(hidden).mapped);
+    EXPECT_EQ(loop->findWindow(child->id()), child) << "the window table knows the native handle";
+
+    child->position(7, 8, 50, 20);
+    ServerView moved = serverView(child);
+    EXPECT_EQ(moved.x, 7);
+    EXPECT_EQ(moved.y, 8);
+    EXPECT_EQ(moved.width, 50);
+    EXPECT_EQ(moved.height, 20);
+    child->move(1, 2);
+    EXPECT_EQ(serverView(child).x, 1);
+    child->resize(0, 9);
+    EXPECT_EQ(child->getWidth(), 0);
+    EXPECT_EQ(serverView(child).width, 1) << "the server has no empty windows";
+    child->hide();
+    EXPECT_FALSE(serverView(child).mapped);
+    hidden->show();
+    EXPECT_TRUE(serverView(hidden).viewable);
+    shell->hide();
+    EXPECT_FALSE(serverView(shell).mapped);
+
+    VrId::Handle handle = child->id();
+    delete child;
+    EXPECT_EQ(loop->findWindow(handle), nullptr);
+    XWindowAttributes attributes{};
+    XSync(peer, False);
+    EXPECT_EQ(XGetWindowAttributes(peer, Window(handle), &attributes), 0) << "the native window went with it";
+    delete shell;
+}
+
+// A child made after its shell was created gets its native window when created itself.
+TEST_F(WindowNativeTest, ChildCreatedLaterAndDestroyedEarly)
+{
+    auto* shell = new TestShell(app, 10, 10, 100, 100);
+    realize(shell);
+    auto* late = new VrWindow(shell, 0, 3, 4, 20, 20);
+    EXPECT_EQ(late->id(), 0u);
+    late->create();
+    EXPECT_TRUE(pumpUntil([&] { return serverView(late).viewable; }));
+    late->destroy();
+    EXPECT_EQ(late->id(), 0u);
+    EXPECT_EQ(late->getState() & VrWindow::FlagOwnsNative, 0u);
+    late->create();
+    EXPECT_NE(late->id(), 0u);
+    EXPECT_TRUE(late->getState() & VrWindow::FlagOwnsNative);
+    delete shell;
+}
+
+// Ten recalculations deep in the tree mark every ancestor and cost one layout of the shell
+// at the next idle step, which lays the dirty windows out and places them on the server.
+TEST_F(WindowNativeTest, RecalcMarksAncestorsAndLaysOutOncePerIdlePass)
+{
+    auto* shell = new TestShell(app, 0, 0, 200, 200);
+    auto* frame = new VrComposite(shell, 0, 0, 0, 100, 100);
+    auto* leaf = new FocusWindow(frame, 1, 1, 10, 10);
+    realize(shell);
+    pump(30);
+    ASSERT_FALSE(shell->isDirty());
+    ASSERT_FALSE(leaf->isDirty());
+    shell->layouts = 0;
+    leaf->layouts = 0;
+
+    for (int i = 0; i < 10; i++)
+        leaf->recalc();
+    EXPECT_TRUE(leaf->isDirty());
+    EXPECT_TRUE(frame->isDirty());
+    EXPECT_TRUE(shell->isDirty());
+    EXPECT_EQ(shell->layouts, 0) << "nothing is laid out at once";
+    EXPECT_TRUE(loop->hasChore(shell, TestShell::IdLayout));
+
+    pump(50);
+    EXPECT_EQ(shell->layouts, 1);
+    EXPECT_EQ(leaf->layouts, 1);
+    EXPECT_FALSE(leaf->isDirty());
+    EXPECT_FALSE(frame->isDirty());
+    EXPECT_FALSE(shell->isDirty());
+
+    // Same geometry on a clean window: nothing happens; a new size lays the window out.
+    leaf->position(1, 1, 10, 10);
+    EXPECT_EQ(leaf->layouts, 1);
+    leaf->position(1, 1, 12, 10);
+    EXPECT_EQ(leaf->layouts, 2);
+    EXPECT_EQ(serverView(leaf).width, 12);
+
+    // The layout places a window whose size was only stored.
+    leaf->setWidth(33);
+    EXPECT_EQ(serverView(leaf).width, 12);
+    pump(50);
+    EXPECT_EQ(serverView(leaf).width, 33);
+    delete shell;
+}
+
+TEST_F(WindowNativeTest, CompositeDefaultSizesComeFromShownChildren)
+{
+    auto* shell = new TestShell(app, 0, 0, 200, 200);
+    auto* frame = new VrComposite(shell);
+    EXPECT_EQ(frame->getDefaultWidth(), 0);
+    new VrWindow(frame, 0, 10, 5, 30, 20);
+    auto* far = new VrWindow(frame, LayoutFixWidth, 50, 1, 5, 70);
+    EXPECT_EQ(frame->getDefaultWidth(), 55);
+    EXPECT_EQ(frame->getDefaultHeight(), 71);
+    EXPECT_EQ(frame->maxChildWidth(), 5) << "the fixed width counts, the other child's default width is 1";
+    far->hide();
+    EXPECT_EQ(frame->getDefaultWidth(), 40);
+    EXPECT_EQ(frame->getDefaultHeight(), 25);
+    auto* root = app->getRootWindow();
+    EXPECT_EQ(root->getDefaultWidth(), DisplayWidth(peer, DefaultScreen(peer)));
+    EXPECT_EQ(root->getWidth(), DisplayWidth(peer, DefaultScreen(peer)));
+    delete shell;
+}
+
+using WindowNativeDeathTest = WindowTest;
+
+TEST_F(WindowNativeDeathTest, ProgrammingErrorsEndTheProgramWithTheirTexts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* frame = new VrComposite(shell);
+    auto* child = new VrWindow(frame);
+    EXPECT_DEATH(child->create(), "VrWindow::create: trying to create window before creating parent window.");
+    EXPECT_DEATH(frame->reparent(frame, nullptr), "VrComposite::reparent: new parent is child of window.");
+    EXPECT_DEATH(shell->reparent(frame, nullptr), "TestShell::reparent: cannot reparent toplevel window.");
+    EXPECT_DEATH(child->setDefaultCursor(nullptr), "VrWindow::setDefaultCursor: NULL cursor argument.");
+    uint16_t none = 0;
+    EXPECT_DEATH(child->acquireSelection(&none, 0),
+                 "VrWindow::acquireSelection: should have at least one type to select.");
+    realize(shell);
+    auto* uncreated = new VrWindow(shell);
+    EXPECT_DEATH(uncreated->reparent(frame, nullptr), "VrWindow::reparent: window not created yet.");
+    delete shell;
+}
