@@ -39,8 +39,7 @@ void VrPosixWaiter::clearWake()
 
 VrWaitResult VrPosixWaiter::wait(int connectionFd, int timeoutMs, VrWaitInput* inputs, int inputCount)
 {
-    std::vector<pollfd> fds;
-    fds.reserve(size_t(inputCount) + 2);
+    fds.clear();
     fds.push_back({wakeFd, POLLIN, 0});
     fds.push_back({connectionFd, POLLIN, 0});
     for (int i = 0; i < inputCount; ++i) {

@@ -4,6 +4,9 @@
 
 #include "platform/VrPlatformTypes.h"
 
+#include <poll.h>
+#include <vector>
+
 class VrPosixWaiter {
 public:
     VrPosixWaiter();
@@ -19,4 +22,6 @@ public:
 
 private:
     int wakeFd = -1;
+    // Kept between waits, so that waiting allocates nothing once it has seen its inputs.
+    std::vector<pollfd> fds;
 };

@@ -1,5 +1,6 @@
 // CLIPBOARD and PRIMARY on X11: ownership with TARGETS, UTF8_STRING and STRING served to
-// other clients, and reading another client's selection with a bounded wait.
+// other clients, and reading another client's selection with a bounded wait (large data in
+// pieces). Requests for MULTIPLE targets at once are refused; clients ask one by one.
 #pragma once
 
 #include "platform/VrNativeEvent.h"
