@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int Points = 2000;
-constexpr int Rounds = 5;
+constexpr int Rounds = 11;
 constexpr float PointSize = 6.0f;
 constexpr float LineWidth = 3.0f;
 
@@ -49,17 +50,25 @@ std::vector<VrVector3> lorenz(int n)
     return points;
 }
 
-double bestSeconds(const std::function<void()>& work)
+double seconds(const std::function<void()>& work)
 {
-    double best = 1e30;
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    glFinish();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+// The best of several rounds of each, the two taking turns so that a change in the machine's
+// load falls on both alike.
+std::pair<double, double> bestOfTurns(const std::function<void()>& ours, const std::function<void()>& reference)
+{
+    double bestOurs = 1e30, bestReference = 1e30;
     for (int round = 0; round < Rounds; round++) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        glFinish();
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        best = std::min(best, elapsed.count());
+        bestOurs = std::min(bestOurs, seconds(ours));
+        bestReference = std::min(bestReference, seconds(reference));
     }
-    return best;
+    return {bestOurs, bestReference};
 }
 
 // What a hand-written program would issue for the same picture: one sphere list, one list of
@@ -119,16 +128,16 @@ void report(const std::vector<VrVector3>& points)
     DirectDrawing direct(points);
     glTranslatef(0, 0, -100);
 
-    const double oursCompile = bestSeconds([&] {
-        vertices.markListsDirty();
-        vertices.render(view);
-    });
-    const double directCompile = bestSeconds([&] {
-        direct.compile();
-        direct.draw();
-    });
-    const double oursDraw = bestSeconds([&] { vertices.render(view); });
-    const double directDraw = bestSeconds([&] { direct.draw(); });
+    const auto [oursCompile, directCompile] = bestOfTurns(
+        [&] {
+            vertices.markListsDirty();
+            vertices.render(view);
+        },
+        [&] {
+            direct.compile();
+            direct.draw();
+        });
+    const auto [oursDraw, directDraw] = bestOfTurns([&] { vertices.render(view); }, [&] { direct.draw(); });
 
     std::printf("%-26s %12s %12s %8s\n", "2000 points, lit solid", "VrGLVertices", "direct GL", "ratio");
     std::printf("%-26s %10.2fms %10.2fms %8.2f\n", "compile and draw", oursCompile * 1e3, directCompile * 1e3,
