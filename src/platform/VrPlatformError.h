@@ -4,7 +4,7 @@
 
 #include <string>
 
-// Throws VrWindowException with the text (windows, GL contexts, the wake-up event).
+// Throws VrWindowException with the text (windows, GL contexts and surfaces).
 [[noreturn]] void vrThrowPlatformError(const std::string& text);
 // Throws VrImageException with the text (cursors and images).
 [[noreturn]] void vrThrowPlatformImageError(const std::string& text);
