@@ -142,6 +142,24 @@ TEST_F(SceneSerialisation, ObjectsComeBackThroughTheirClassNamesInEitherByteOrde
     }
 }
 
+TEST_F(SceneSerialisation, AGroupLoadReplacesItsChildrenAndDropsNullEntries)
+{
+    VrGLGroup saved;
+    saved.append(nullptr);
+    saved.append(new VrGLPoint(4, 5, 6));
+    const std::vector<uint8_t> bytes = dataOf(saved);
+
+    VrGLGroup target;
+    target.append(new VrGLLine);
+    VrMemoryStream stream;
+    ASSERT_TRUE(stream.open(VrStream::Loading, static_cast<const void*>(bytes.data()), int64_t(bytes.size())));
+    target.load(stream);
+    EXPECT_TRUE(stream.close());
+    ASSERT_EQ(target.count(), 1);
+    ASSERT_NE(dynamic_cast<VrGLPoint*>(target.child(0)), nullptr);
+    EXPECT_EQ(target.boundingBox(), VrBox3({4, 5, 6}, {4, 5, 6}));
+}
+
 TEST_F(SceneSerialisation, StoredCountsBeyondTheDataAreRefusedBeforeAllocating)
 {
     const VrVector3 points[] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
