@@ -6,6 +6,7 @@
 
 #include "platform/VrEventSource.h"
 #include "platform/VrGLContext.h"
+#include "platform/VrGraphics.h"
 #include "platform/VrNativeWindow.h"
 #include "platform/VrPlatformTypes.h"
 #include "platform/VrSelection.h"
@@ -61,6 +62,8 @@ public:
 
     virtual VrEventSource& events() = 0;
     virtual VrSelection& selection() = 0;
+    // Drawing, pixmaps and fonts.
+    virtual VrGraphics& graphics() = 0;
 
     // OpenGL. Context and surface failures throw VrWindowException.
     virtual const std::vector<VrGLConfig>& glConfigs() = 0;

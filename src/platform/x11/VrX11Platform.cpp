@@ -167,6 +167,13 @@ void VrX11Platform::destroyCursor(VrNativeCursor cursor)
         XFreeCursor(connection->display(), Cursor(cursor));
 }
 
+VrGraphics& VrX11Platform::graphics()
+{
+    if (!drawing)
+        drawing = std::make_unique<VrX11Graphics>(*connection);
+    return *drawing;
+}
+
 VrX11GLConfigs& VrX11Platform::glConfigTable()
 {
     if (!glTable)

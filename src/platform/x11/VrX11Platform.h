@@ -6,6 +6,7 @@
 #include "platform/x11/VrX11Display.h"
 #include "platform/x11/VrX11EventSource.h"
 #include "platform/x11/VrX11GLConfigs.h"
+#include "platform/x11/VrX11Graphics.h"
 #include "platform/x11/VrX11Keyboard.h"
 #include "platform/x11/VrX11Selection.h"
 
@@ -36,6 +37,7 @@ public:
 
     VrEventSource& events() override { return eventSource; }
     VrSelection& selection() override { return selections; }
+    VrGraphics& graphics() override;
 
     const std::vector<VrGLConfig>& glConfigs() override;
     std::unique_ptr<VrGLContext> createGLContext(const VrGLConfig& config, VrGLContext* share) override;
@@ -60,4 +62,6 @@ private:
     VrX11Selection selections;
     VrX11EventSource eventSource;
     std::unique_ptr<VrX11GLConfigs> glTable;
+    // Made on first use; its pixmaps and fonts go before the connection.
+    std::unique_ptr<VrX11Graphics> drawing;
 };
