@@ -509,6 +509,12 @@ bool VrImage::savePixels(VrStream& stream) const
 
 bool VrImage::loadPixels(VrStream& stream)
 {
+    if (width <= 0 || height <= 0)
+        vrThrow(VrIOException(__FILE__, __LINE__,
+                              QTrans::translatable("VrImage", "Stored image size %1 x %2 is not valid")
+                                  .arg(long(width))
+                                  .arg(long(height))
+                                  .toString()));
     const int64_t count = pixelCount();
     QIODevice* device = stream.device();
     // The size comes from the stream: it must be backed by the data there is.
