@@ -37,18 +37,17 @@ void VrDrawable::resize(int32_t w, int32_t h)
 void VrDrawable::save(VrStream& stream) const
 {
     VrId::save(stream);
-    stream.saveObject(visual);
+    // Visuals are the application's, shared by its windows: the slot holds null, and a loaded
+    // drawable takes the application's default visual.
+    stream.saveObject(nullptr);
     stream << width << height;
 }
 
 void VrDrawable::load(VrStream& stream)
 {
     VrId::load(stream);
-    // Visuals are the application's, shared by its windows; a copy from the stream would
-    // belong to nobody, so the application's default visual takes its place.
     VrVisual* saved = nullptr;
     stream.loadObject(saved);
-    delete saved;
-    visual = app ? app->getDefaultVisual() : nullptr;
+    visual = saved ? saved : app ? app->getDefaultVisual() : nullptr;
     stream >> width >> height;
 }

@@ -31,7 +31,6 @@ void VrId::load(VrStream& stream)
     VrObject::load(stream);
     VrObject* saved = nullptr;
     stream.loadObject(saved);
-    delete saved;
     app = VrApp::instance();
     loop = app ? app->eventLoop() : nullptr;
 }

@@ -108,6 +108,16 @@ uint8_t* mallocCopy(const void* bytes, size_t size)
     return block;
 }
 
+bool isApplicationCursor(const VrApp* app, const VrCursor* cursor)
+{
+    if (!app || cursor == app->getWaitCursor())
+        return true;
+    for (int i = 0; i < VrApp::CursorCount; i++)
+        if (cursor == app->getCursor(i))
+            return true;
+    return false;
+}
+
 VrSelectionKind selectionKindOf(uint32_t kind)
 {
     return kind == VrWindow::DataClipboard ? VrSelectionKind::Clipboard : VrSelectionKind::Primary;
@@ -1158,9 +1168,9 @@ void VrWindow::save(VrStream& stream) const
     stream.saveObject(shell ? nullptr : nextSibling);
     stream.saveObject(shell ? nullptr : prevSibling);
     stream.saveObject(focusChild);
-    // The application's cursors are shared and not written; a loaded window takes them again.
-    stream.saveObject(nullptr);
-    stream.saveObject(nullptr);
+    // The application's cursors are shared and not written; a loaded window takes its arrow.
+    stream.saveObject(isApplicationCursor(app, defaultCursor) ? nullptr : defaultCursor);
+    stream.saveObject(isApplicationCursor(app, dragCursor) ? nullptr : dragCursor);
     stream.saveObject(accelTable);
     stream.saveObject(target == app ? nullptr : target);
     stream << uint32_t(message) << x << y << backColor;
@@ -1178,11 +1188,8 @@ void VrWindow::load(VrStream& stream)
     stream.loadObject(nextSibling);
     stream.loadObject(prevSibling);
     stream.loadObject(focusChild);
-    VrCursor* savedCursor = nullptr;
-    stream.loadObject(savedCursor);
-    delete savedCursor;
-    stream.loadObject(savedCursor);
-    delete savedCursor;
+    stream.loadObject(defaultCursor);
+    stream.loadObject(dragCursor);
     VrAccelTable* table = nullptr;
     stream.loadObject(table);
     setAccelTable(table);
@@ -1194,7 +1201,11 @@ void VrWindow::load(VrStream& stream)
     stream >> options >> key;
     width = std::max(width, 1);
     height = std::max(height, 1);
-    defaultCursor = dragCursor = app ? app->getCursor(VrApp::CursorArrow) : nullptr;
+    VrCursor* arrow = app ? app->getCursor(VrApp::CursorArrow) : nullptr;
+    if (!defaultCursor)
+        defaultCursor = arrow;
+    if (!dragCursor)
+        dragCursor = arrow;
     if (!parent && app && app->getRootWindow() && this != app->getRootWindow()) {
         linkAfterLast(app->getRootWindow());
         state = ShellState;

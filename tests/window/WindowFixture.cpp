@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 
 #include "VrEventRecord.h"
+#include "platform/VrPlatform.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -55,6 +56,12 @@ VR_MESSAGE_MAP(TestShell) = {
 VR_IMPLEMENT_MAP(TestShell, VrComposite)
 
 TestShell::~TestShell() = default;
+
+void TestShell::create()
+{
+    VrComposite::create();
+    recalc();
+}
 
 void TestShell::recalc()
 {
@@ -124,6 +131,8 @@ bool WindowTest::pumpUntil(const std::function<bool()>& condition, int ms)
 WindowTest::ServerView WindowTest::serverView(const VrWindow* window)
 {
     ServerView view;
+    // The application's requests first, then what the server made of them.
+    app->platform()->sync();
     XSync(peer, False);
     XWindowAttributes attributes{};
     if (!window->id() || !XGetWindowAttributes(peer, Window(window->id()), &attributes))

@@ -52,6 +52,8 @@ public:
     }
     ~TestShell() override;
 
+    // A new shell lays itself out at the next idle step.
+    void create() override;
     void recalc() override;
     void layout() override;
     int32_t onLayout(VrObject* sender, VrSelector selector, void* data);

@@ -22,7 +22,7 @@ TEST_F(WindowInputTest, PressGrabsAndHidingReleasesTheGrab)
     movePointer(40 + 20 + 7, 40 + 30 + 9);
     button(1, true);
     ASSERT_TRUE(pumpUntil([&] { return target.count(vrSelector(MsgLeftButtonPress, 5)) == 1; }));
-    const VrEventRecord& press = target.ofType(MsgLeftButtonPress).front().event;
+    const VrEventRecord press = target.ofType(MsgLeftButtonPress).front().event;
     EXPECT_EQ(press.winX, 7);
     EXPECT_EQ(press.winY, 9);
     EXPECT_EQ(press.code, 1);

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 #include "VrRootWindow.h"
 
@@ -160,5 +161,67 @@ TEST_F(WindowNativeDeathTest, ProgrammingErrorsEndTheProgramWithTheirTexts)
     realize(shell);
     auto* uncreated = new VrWindow(shell);
     EXPECT_DEATH(uncreated->reparent(frame, nullptr), "VrWindow::reparent: window not created yet.");
+    delete shell;
+}
+
+// The shape covers exactly the pixels that are not white, as the server reports it.
+TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
+{
+    auto* shell = new TestShell(app, 20, 20, 100, 100);
+    auto* w = new VrWindow(shell, 0, 10, 10, 4, 2);
+    realize(shell);
+    const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u, red = 0xFF0000FFu;
+    const uint32_t pixels[8] = {black, red, white, black, white, white, white, black};
+    w->setShape(pixels, 4, 2);
+    serverView(w);
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+    bool covered[2][4] = {};
+    for (int i = 0; i < count; i++)
+        for (int yy = rectangles[i].y; yy < rectangles[i].y + rectangles[i].height; yy++)
+            for (int xx = rectangles[i].x; xx < rectangles[i].x + rectangles[i].width; xx++)
+                if (yy >= 0 && yy < 2 && xx >= 0 && xx < 4)
+                    covered[yy][xx] = true;
+    XFree(rectangles);
+    for (int yy = 0; yy < 2; yy++)
+        for (int xx = 0; xx < 4; xx++)
+            EXPECT_EQ(covered[yy][xx], pixels[yy * 4 + xx] != white) << xx << "," << yy;
+
+    w->clearShape();
+    serverView(w);
+    rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(rectangles[0].width, 4);
+    EXPECT_EQ(rectangles[0].height, 2);
+    XFree(rectangles);
+    delete shell;
+}
+
+TEST_F(WindowNativeTest, CoordinatesTranslateThroughTheScreen)
+{
+    auto* shell = new TestShell(app, 30, 40, 200, 200);
+    auto* a = new VrWindow(shell, 0, 10, 10, 50, 50);
+    auto* b = new VrWindow(shell, 0, 100, 60, 50, 50);
+    auto* uncreated = new VrWindow(shell, 0, 0, 0, 5, 5);
+    realize(shell);
+    uncreated->destroy();
+    int32_t tx = 0, ty = 0;
+    b->translateCoordinatesFrom(tx, ty, a, 5, 6);
+    EXPECT_EQ(tx, 5 + 10 - 100);
+    EXPECT_EQ(ty, 6 + 10 - 60);
+    a->translateCoordinatesTo(tx, ty, app->getRootWindow(), 0, 0);
+    EXPECT_EQ(tx, 30 + 10);
+    EXPECT_EQ(ty, 40 + 10);
+    a->translateCoordinatesTo(tx, ty, uncreated, 3, 4);
+    EXPECT_EQ(tx, 3) << "an uncreated window leaves the coordinates as they were";
+    EXPECT_EQ(ty, 4);
+
+    movePointer(30 + 10 + 7, 40 + 10 + 8);
+    int32_t px = 0, py = 0;
+    uint32_t buttons = 0;
+    EXPECT_EQ(a->getCursorPosition(px, py, buttons), 1);
+    EXPECT_EQ(px, 7);
+    EXPECT_EQ(py, 8);
+    EXPECT_EQ(uncreated->getCursorPosition(px, py, buttons), 0);
     delete shell;
 }

@@ -104,6 +104,9 @@ TEST_F(WindowTreeTest, CommandsChangeTheWindow)
         EXPECT_EQ(w->isShown(), c.shown) << std::hex << c.selector;
         EXPECT_EQ(w->isEnabled(), c.enabled) << std::hex << c.selector;
     }
+    // The identifiers for widgets mean nothing to a plain window.
+    for (uint16_t id : {VrWindow::IdCheck, VrWindow::IdSetValue, VrWindow::IdGetIntValue, VrWindow::IdPost})
+        EXPECT_EQ(w->handle(nullptr, command(id), nullptr), 0) << id;
     // Hiding and showing ask for a new layout of the shell.
     EXPECT_TRUE(loop->hasChore(shell, TestShell::IdLayout));
     delete shell;
@@ -202,6 +205,7 @@ TEST_F(WindowTreeTest, FocusMovesDownTheChainAndBetweenSiblings)
     auto* a = new FocusWindow(frame);
     auto* b = new FocusWindow(frame);
     Recorder ta, tb;
+    ta.answer = tb.answer = 0;  // the widgets' targets take no keys
     a->setTarget(&ta);
     b->setTarget(&tb);
 
