@@ -126,6 +126,27 @@ TEST_F(VerticesDrawing, TheFastFormOfAnUnlitSetShowsEveryFourthVertexAndKeepsThe
     EXPECT_TRUE(fed.polygonCorners.empty());
 }
 
+TEST_F(VerticesDrawing, TheLineOptionsChooseStripLoopOrPairs)
+{
+    const VrVector3 points[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
+    struct Case {
+        uint32_t options;
+        size_t segments;
+    } cases[] = {
+        {VerticesLines, 3},
+        {VerticesLines | VerticesLineLoop, 4},
+        {VerticesLines | VerticesLineSegments, 2},
+        {VerticesLines | VerticesLineLoop | VerticesLineSegments, 4},
+    };
+    for (const Case& c : cases) {
+        VrGLVertices vertices(0, 0, 0, c.options, points, 4, 4, 1);
+        vertices.setVertices(points, 4);
+        const Feedback fed = capture([&] { vertices.render(view); });
+        EXPECT_EQ(fed.lineEnds.size(), 2 * c.segments) << c.options;
+        EXPECT_TRUE(fed.points.empty());
+    }
+}
+
 TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
 {
     struct Case {
