@@ -7,6 +7,7 @@
 #include "VrIOException.h"
 #include "VrMemoryException.h"
 #include "VrStream.h"
+#include "VrVisual.h"
 #include "QIODevice.h"
 #include "QTrans.h"
 #include "platform/VrGraphics.h"
@@ -177,6 +178,8 @@ void VrImage::create()
     VrGraphics* screen = graphics();
     if (screen == nullptr)
         return;
+    if (visual != nullptr)
+        visual->create();
     // The platform reports a refused pixmap itself.
     xid = screen->createPixmap(std::max(1, width), std::max(1, height));
     render();
@@ -186,6 +189,8 @@ void VrImage::create()
 
 void VrImage::detach()
 {
+    if (visual != nullptr)
+        visual->detach();
     xid = 0;
 }
 
