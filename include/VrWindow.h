@@ -275,8 +275,8 @@ public:
     void setAccelTable(VrAccelTable* table);
 
     // Data exchange. Byte blocks are malloc'ed: setDNDData takes ownership of the bytes, and
-    // getDNDData and inquireDNDTypes give their blocks to the caller to free. Drag and drop
-    // between windows has no data to exchange in this library yet: kind DataDragDrop answers false.
+    // getDNDData and inquireDNDTypes give their blocks to the caller to free. Drag and drop is
+    // not carried by this layer: kind DataDragDrop answers false.
     bool acquireClipboard(const uint16_t* types, uint32_t count);
     bool acquireSelection(const uint16_t* types, uint32_t count);
     bool releaseSelection();

@@ -113,3 +113,25 @@ TEST_F(WindowInputTest, TargetDeletesTheShellOfTheClickedWindow)
     EXPECT_EQ(VrWindow::windowCount(), before - 2);
     EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
 }
+
+// Crossing into a window allows its tooltip and help and tells the target; leaving takes both back.
+TEST_F(WindowInputTest, EnterAndLeaveSetTheTipAndHelpBits)
+{
+    auto* shell = new TestShell(app, 40, 40, 200, 150);
+    auto* w = new VrWindow(shell, 0, 20, 30, 60, 40);
+    Recorder target;
+    w->setTarget(&target);
+    w->setSelector(9);
+    movePointer(5, 5);
+    realize(shell);
+    target.got.clear();
+    movePointer(40 + 20 + 10, 40 + 30 + 10);
+    ASSERT_TRUE(pumpUntil([&] { return target.count(vrSelector(MsgEnter, 9)) == 1; }));
+    EXPECT_TRUE(w->getState() & VrWindow::FlagTip);
+    EXPECT_TRUE(w->getState() & VrWindow::FlagHelp);
+    movePointer(40 + 150, 40 + 120);
+    ASSERT_TRUE(pumpUntil([&] { return target.count(vrSelector(MsgLeave, 9)) == 1; }));
+    EXPECT_FALSE(w->getState() & VrWindow::FlagTip);
+    EXPECT_FALSE(w->getState() & VrWindow::FlagHelp);
+    delete shell;
+}

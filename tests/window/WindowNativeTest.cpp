@@ -62,6 +62,22 @@ TEST_F(WindowNativeTest, WindowsAppearWhereTheirGeometrySaysAndFollowChanges)
     delete shell;
 }
 
+// A created shell stays off the screen until it is shown; its children are mapped with it.
+TEST_F(WindowNativeTest, ShellStaysHiddenUntilShown)
+{
+    auto* shell = new TestShell(app, 10, 10, 100, 100);
+    auto* child = new VrWindow(shell, 0, 3, 4, 20, 20);
+    shell->create();
+    pump(30);
+    EXPECT_FALSE(serverView(shell).mapped);
+    EXPECT_TRUE(serverView(child).mapped);
+    EXPECT_FALSE(serverView(child).viewable);
+    shell->show();
+    EXPECT_TRUE(pumpUntil([&] { return serverView(child).viewable; }));
+    EXPECT_EQ(app->getRootWindow()->id(), VrId::Handle(DefaultRootWindow(peer)));
+    delete shell;
+}
+
 // A child made after its shell was created gets its native window when created itself.
 TEST_F(WindowNativeTest, ChildCreatedLaterAndDestroyedEarly)
 {
@@ -223,5 +239,54 @@ TEST_F(WindowNativeTest, CoordinatesTranslateThroughTheScreen)
     EXPECT_EQ(px, 7);
     EXPECT_EQ(py, 8);
     EXPECT_EQ(uncreated->getCursorPosition(px, py, buttons), 0);
+    delete shell;
+}
+
+// Exposure and update requests paint the window in its background colour.
+TEST_F(WindowNativeTest, PaintFillsTheWindowWithItsBackgroundColour)
+{
+    auto* shell = new TestShell(app, 20, 20, 100, 100);
+    auto* w = new VrWindow(shell, 0, 10, 10, 30, 20);
+    w->setBackColor(0xFF0000FFu);  // red
+    realize(shell);
+    auto pixelAt = [&](int px, int py) {
+        serverView(w);
+        XImage* image = XGetImage(peer, Window(w->id()), px, py, 1, 1, AllPlanes, ZPixmap);
+        unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
+        if (image)
+            XDestroyImage(image);
+        return pixel & 0xFFFFFF;
+    };
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(15, 10) == 0xFF0000; })) << std::hex << pixelAt(15, 10);
+    w->setBackColor(0xFF00FF00u);  // green
+    EXPECT_TRUE(pumpUntil([&] { return pixelAt(29, 19) == 0x00FF00; })) << std::hex << pixelAt(29, 19);
+    delete shell;
+}
+
+// A child moved into another parent moves on the server too.
+TEST_F(WindowNativeTest, ReparentMovesTheNativeWindow)
+{
+    auto* shell = new TestShell(app, 20, 20, 200, 100);
+    auto* left = new VrComposite(shell, 0, 0, 0, 100, 100);
+    auto* right = new VrComposite(shell, 0, 100, 0, 100, 100);
+    auto* w = new FocusWindow(left, 5, 5, 10, 10);
+    auto* other = new VrWindow(right, 0, 50, 50, 10, 10);
+    realize(shell);
+    w->setFocus();
+    w->reparent(right, other);
+    EXPECT_EQ(w->getParent(), right);
+    EXPECT_EQ(w->getOwner(), right);
+    EXPECT_EQ(right->getFirst(), w);
+    EXPECT_EQ(left->getFirst(), nullptr);
+    EXPECT_EQ(right->getFocus(), w) << "the focus follows the window";
+    EXPECT_EQ(left->getFocus(), nullptr);
+    EXPECT_EQ(serverView(w).rootX, 20 + 100 + 5);
+    Window rootReturn = None, parentReturn = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(peer, Window(w->id()), &rootReturn, &parentReturn, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(parentReturn, Window(right->id()));
     delete shell;
 }
