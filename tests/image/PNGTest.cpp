@@ -473,6 +473,38 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ClaimsZeroWidth", [] { return claiming(0, 16); }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+// The stream's own exceptions cross libpng only as records: they are thrown again, unchanged,
+// once libpng has returned and cleaned up.
+TEST_F(PNGFiles, DeviceFailureWhileLoadingIsTheDevicesError)
+{
+    writeFile(path("some.png"), sample());
+    VrFile file(path("some.png").c_str());
+    file.open(QIODevice::ModeWrite | QIODevice::ModeAppend);
+    VrStream stream(&file);
+    VrPNGImage image(nullptr, nullptr, 0, ImageOwned, 2, 1);
+    try {
+        image.loadPixels(stream);
+        ADD_FAILURE() << "a write-only file was read";
+    } catch (const VrIOException& error) {
+        EXPECT_NE(error.message().find("Not open for reading"), -1) << error.message().text();
+    }
+    EXPECT_EQ(image.getWidth(), 2);
+    file.close();
+}
+
+// A file that ends early is the stream's premature end as well as an image error.
+TEST(PNGLoad, TruncatedDataMarksTheStreamsEnd)
+{
+    std::vector<uint8_t> file = sample();
+    file.resize(file.size() / 2);
+    VrMemoryStream stream;
+    stream.open(VrStream::Loading, static_cast<const void*>(file.data()), int64_t(file.size()));
+    VrPNGImage image;
+    EXPECT_THROW(image.loadPixels(stream), VrImageException);
+    EXPECT_EQ(stream.status(), VrStream::StatusEnd);
+    stream.close();
+}
+
 TEST(PNGMemory, ImageIsDecodedFromBytesAtConstruction)
 {
     VrPNGImage source(nullptr, nullptr, 0, ImageOwned, 3, 3);
