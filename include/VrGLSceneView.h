@@ -3,9 +3,11 @@
 // make a context current themselves, they draw on the one the view made current.
 #pragma once
 
+#include "VrGLListSpace.h"
 #include "VrVector3.h"
 
 #include <cstdint>
+#include <memory>
 
 class VrGLSceneView {
 public:
@@ -16,6 +18,13 @@ public:
 
     // True while the frame being drawn is drawn the fast way (the camera is moving).
     bool isDrawingTurbo() const { return drawingTurbo; }
+
+    // The display-list names of the context this view draws in.
+    const std::shared_ptr<VrGLListSpace>& listSpace() const { return lists; }
+    // For a view whose context was made to share lists with the other view's context.
+    void shareListsWith(const VrGLSceneView& other) { lists = other.lists; }
+    // After the view's context was replaced: names made in the old one mean nothing in the new.
+    void renewListSpace() { lists = std::make_shared<VrGLListSpace>(); }
 
     // Eye-space z of a world point.
     virtual float eyeDepthOf(const VrVector3& world) const = 0;
@@ -33,4 +42,7 @@ public:
 
 protected:
     bool drawingTurbo = false;
+
+private:
+    std::shared_ptr<VrGLListSpace> lists = std::make_shared<VrGLListSpace>();
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "VrFloatColour.h"
+#include "VrGLListSpace.h"
 #include "VrGLShape.h"
 
 #include <cstdint>
@@ -31,8 +32,7 @@ public:
                  float pointSize, float lineWidth);
     VrGLVertices(const VrGLVertices&) = delete;
     VrGLVertices& operator=(const VrGLVertices&) = delete;
-    // Deletes the display lists in the GL context that is current, which must be the one (or
-    // share lists with the one) the object was drawn in, or none.
+    // Hands the display lists back to the list space of the context they were made in.
     ~VrGLVertices() override;
 
     const VrVector3* vertices() const { return vertexData; }
@@ -77,7 +77,8 @@ public:
         ListPickTurbo = 4,  // the same in the fast form
         ListCount = 5,
     };
-    // The first of the ListCount list names, 0 until first drawn.
+    // The first of the ListCount list names, 0 until first drawn. Drawn in a view of another
+    // list space, the set makes its lists anew there.
     uint32_t listBase() const { return firstList; }
 
     // The box of the vertices (kept as the range) moved to the position.
@@ -107,10 +108,12 @@ private:
     uint32_t strideFor(const VrGLSceneView& view) const;
     void cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const;
     void releaseGeneratorState();
+    void releaseLists();
     void adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t count);
 
     uint8_t dirtyLists = AllLists;
     uint32_t firstList = 0;
+    std::weak_ptr<VrGLListSpace> listOwner;
     // What each list was compiled from: the options and whether it is the solid form.
     uint64_t compiledAs[ListCount] = {};
     uint32_t storedCount = 0;

@@ -42,9 +42,18 @@ VrGLVertices::VrGLVertices(float x, float y, float z, uint32_t options, const Vr
 
 VrGLVertices::~VrGLVertices()
 {
-    if (firstList != 0)
-        glDeleteLists(firstList, ListCount);
+    releaseLists();
     releaseGeneratorState();
+}
+
+void VrGLVertices::releaseLists()
+{
+    // Deleting here could hit another context's lists of the same names: the names go back to
+    // their own space, whose next drawing deletes them. A space gone took them with it.
+    if (const std::shared_ptr<VrGLListSpace> owner = listOwner.lock())
+        owner->release(firstList, ListCount);
+    firstList = 0;
+    listOwner.reset();
 }
 
 void VrGLVertices::setVertices(const VrVector3* vertices, uint32_t newCount)
@@ -143,10 +152,15 @@ void VrGLVertices::renderShape(VrGLSceneView& view)
 
 void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
 {
+    const std::shared_ptr<VrGLListSpace>& space = view.listSpace();
+    space->deleteReleased();
+    if (firstList != 0 && listOwner.lock() != space)
+        releaseLists();
     if (firstList == 0) {
         firstList = glGenLists(ListCount);
         if (firstList == 0)
             return;
+        listOwner = space;
         // Names just made hold nothing yet, whatever the marks said.
         dirtyLists = AllLists;
     }

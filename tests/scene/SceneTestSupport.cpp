@@ -63,9 +63,16 @@ void SceneGLTest::SetUp()
                c.depthBits >= 16 && c.sampleBuffers == 0 && !c.pseudoColor;
     });
     ASSERT_NE(suitable, configs.end()) << "no off-screen RGB configuration with depth";
-    context = platform->createGLContext(*suitable, nullptr);
-    surface = platform->createGLOffscreen(*suitable, Size, Size);
+    config = *suitable;
+    context = platform->createGLContext(config, nullptr);
+    surface = platform->createGLOffscreen(config, Size, Size);
     ASSERT_TRUE(context->makeCurrent(*surface));
+    setUpDrawing();
+    resetCompiles();
+}
+
+void SceneGLTest::setUpDrawing()
+{
     glViewport(0, 0, Size, Size);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -75,7 +82,6 @@ void SceneGLTest::SetUp()
     glEnable(GL_DEPTH_TEST);
     glShadeModel(GL_SMOOTH);
     glDisable(GL_DITHER);
-    resetCompiles();
 }
 
 void SceneGLTest::TearDown()

@@ -67,6 +67,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The fixture's projection and state on whatever context is current.
+    static void setUpDrawing();
     // Clears to the colour, with depth.
     void clear(float r, float g, float b);
     // Red, green and blue at a pixel, with y from the bottom.
@@ -105,6 +107,7 @@ protected:
     std::unique_ptr<VrPlatform> platform;
     std::unique_ptr<VrGLContext> context;
     std::unique_ptr<VrGLOffscreen> surface;
+    VrGLConfig config;
 
 private:
     static Feedback parse(const std::vector<GLfloat>& buffer, GLint used);

@@ -126,6 +126,50 @@ TEST_F(VerticesDrawing, TheFastFormOfAnUnlitSetShowsEveryFourthVertexAndKeepsThe
     EXPECT_TRUE(fed.polygonCorners.empty());
 }
 
+TEST_F(VerticesDrawing, ListsLiveInTheContextTheyWereMadeInAndDieThere)
+{
+    // A second context that shares nothing with the first: its list names start over.
+    std::unique_ptr<VrGLContext> otherContext = platform->createGLContext(config, nullptr);
+    std::unique_ptr<VrGLOffscreen> otherSurface = platform->createGLOffscreen(config, Size, Size);
+    TestSceneView otherView;
+    const VrVector3 left[] = {{-2, 0, 0}};
+    const VrVector3 right[] = {{2, 0, 0}};
+    auto* moving = new VrGLVertices(0, 0, 0, VerticesPoints, left, 1, 4, 1);
+    moving->setColour({1, 0, 0, 1});
+    moving->render(view);
+    const GLuint first = moving->listBase();
+
+    ASSERT_TRUE(otherContext->makeCurrent(*otherSurface));
+    setUpDrawing();
+    VrGLVertices staying(0, 0, 0, VerticesPoints, right, 1, 4, 1);
+    staying.setColour({0, 1, 0, 1});
+    staying.render(otherView);
+    const GLuint kept = staying.listBase();
+    // Drawn here, the set makes lists of this context's own and shows its point.
+    clear(0, 0, 0);
+    moving->render(otherView);
+    EXPECT_EQ(pixel(16, 32), (std::vector<int>{255, 0, 0}));
+    const GLuint moved = moving->listBase();
+    EXPECT_NE(moved, kept);
+
+    // Dying while this context is current touches neither the other set's lists here nor its
+    // own in the first context before that context is current again.
+    delete moving;
+    staying.render(otherView);
+    EXPECT_TRUE(glIsList(kept));
+    EXPECT_FALSE(glIsList(moved));
+    clear(0, 0, 0);
+    staying.render(otherView);
+    EXPECT_EQ(pixel(48, 32), (std::vector<int>{0, 255, 0}));
+    otherContext->release();
+
+    ASSERT_TRUE(context->makeCurrent(*surface));
+    EXPECT_TRUE(glIsList(first));
+    EXPECT_TRUE(view.listSpace()->hasReleased());
+    view.listSpace()->deleteReleased();
+    EXPECT_FALSE(glIsList(first));
+}
+
 TEST_F(VerticesDrawing, TheLineOptionsChooseStripLoopOrPairs)
 {
     const VrVector3 points[] = {{-2, -2, 0}, {2, -2, 0}, {2, 2, 0}, {-2, 2, 0}};
