@@ -2,6 +2,7 @@
 #include "VrId.h"
 
 #include "VrApp.h"
+#include "VrEventLoop.h"
 #include "VrStream.h"
 
 VR_IMPLEMENT(VrId, VrObject)
@@ -10,7 +11,13 @@ VrId::VrId() : VrId(VrApp::instance()) {}
 
 VrId::VrId(VrApp* application) : app(application), loop(application ? application->eventLoop() : nullptr) {}
 
-VrId::~VrId() = default;
+VrId::~VrId()
+{
+    // Timers, chores and posted messages for the object go with it, while its application
+    // and loop are still there.
+    if (loop && app && VrApp::instance() == app && app->eventLoop() == loop)
+        loop->forget(this);
+}
 
 void VrId::create() {}
 

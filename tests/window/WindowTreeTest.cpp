@@ -323,6 +323,16 @@ TEST_F(WindowTreeTest, DeletedWindowLeavesNothingInTheLoop)
     EXPECT_FALSE(loop->hasTimeout(w, VrWindow::IdHide));
     EXPECT_FALSE(loop->hasChore(w, VrWindow::IdHide));
     pump(30);
+
+    // Any native resource object as well.
+    auto* resource = new VrId(app);
+    app->addTimeout(resource, 5, 1);
+    app->addChore(resource, 5);
+    app->post(nullptr, resource, command(5));
+    delete resource;
+    EXPECT_FALSE(loop->hasTimeout(resource, 5));
+    EXPECT_FALSE(loop->hasChore(resource, 5));
+    pump(30);
     delete shell;
 }
 
