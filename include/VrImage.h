@@ -74,6 +74,7 @@ public:
     VrColour* getData() const { return data; }
     uint32_t getOptions() const { return options; }
     bool hasData() const { return data != nullptr; }
+    // For a point inside an image that has pixels.
     VrColour getPixel(int32_t x, int32_t y) const { return data[int64_t(y) * width + x]; }
     void setPixel(int32_t x, int32_t y, VrColour colour) { data[int64_t(y) * width + x] = colour; }
 

@@ -159,6 +159,9 @@ TEST_F(ImagePixmap, OperationsThatRenderReachTheServer)
     const std::vector<VrColour> rendered = serverPixels(image.id(), 2, 3);
     image.fill(makeColour(1, 2, 3));
     EXPECT_EQ(serverPixels(image.id(), 2, 3), rendered);
+    // Scaling to the size it has does nothing at all, rendering included.
+    image.scale(2, 3, 1);
+    EXPECT_EQ(serverPixels(image.id(), 2, 3), rendered);
     image.render();
     EXPECT_EQ(serverPixels(image.id(), 2, 3), std::vector<VrColour>(6, makeColour(1, 2, 3)));
 
