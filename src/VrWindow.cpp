@@ -319,13 +319,14 @@ VrWindow* VrWindow::commonAncestor(VrWindow* a, VrWindow* b)
 
 void VrWindow::checkCreatable(const char* operation) const
 {
-    const char* verb = std::strcmp(operation, "attach") == 0 ? "attach" : "create";
     if (parent && !parent->xid)
-        fatalError("%s::%s: trying to %s window before creating parent window.\n", className(), operation, verb);
+        fatalError("%s::%s: trying to %s window before creating parent window.\n", className(), operation,
+                   operation);
     if (owner && !owner->xid)
-        fatalError("%s::%s: trying to %s window before creating owner window.\n", className(), operation, verb);
+        fatalError("%s::%s: trying to %s window before creating owner window.\n", className(), operation,
+                   operation);
     if (!visual)
-        fatalError("%s::%s: trying to %s window without a visual.\n", className(), operation, verb);
+        fatalError("%s::%s: trying to %s window without a visual.\n", className(), operation, operation);
 }
 
 void VrWindow::createResources()
@@ -398,6 +399,10 @@ void VrWindow::create()
         native->setCursor(defaultCursor->id());
     if (isShown())
         native->map();
+    // Its own record: the window may be made while another event is being handled.
+    VrEventRecord created;
+    created.type = MsgCreate;
+    handle(this, vrSelector(MsgCreate, 0), &created);
 }
 
 void VrWindow::attach(Handle handle)
