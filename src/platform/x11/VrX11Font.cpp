@@ -161,3 +161,12 @@ int VrX11Font::textWidth(const char* text, int length) const
         XftTextExtents8(display, font, reinterpret_cast<const FcChar8*>(text), length, &extents);
     return extents.xOff;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes while reading its configuration, once per process and out of
+// our reach; sanitizer builds tell their leak checker, so that it reports the library's own.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
