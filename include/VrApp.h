@@ -70,6 +70,8 @@ public:
 
     // The application object, or null.
     static VrApp* instance();
+    // "-tracelevel": from 1 on, every message the loop hands to a window is printed.
+    static int traceLevel();
 
     // Guards the settings store against other threads.
     void lock() override;

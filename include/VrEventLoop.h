@@ -18,7 +18,6 @@ class QMutex;
 class VrApp;
 class VrEventSource;
 class VrEventTranslator;
-class VrRootWindow;
 class VrWindow;
 struct VrNativeEvent;
 
@@ -27,7 +26,7 @@ struct VrTimer {
     VrObject* target = nullptr;
     uint16_t message = 0;
     void* data = nullptr;
-    int64_t due = 0;       // monotonic milliseconds
+    int64_t due = 0;       // monotonic microseconds
     uint64_t serial = 0;   // when it was armed, so one firing pass never fires a re-armed timer again
 };
 
@@ -51,6 +50,7 @@ struct VrInvocation {
     VrInvocation* below = nullptr;
     VrWindow* window = nullptr;  // the window it is modal for, or null
     bool modal = false;
+    bool whileShown = false;     // ends when the window is hidden
     int code = 0;
     bool done = false;
 };
@@ -98,7 +98,7 @@ public:
     VrTimer* addTimeout(VrObject* target, uint16_t message, uint32_t milliseconds, void* data = nullptr);
     void removeTimeout(VrObject* target, uint16_t message);
     bool hasTimeout(VrObject* target, uint16_t message) const;
-    // Milliseconds until the first timer is due (0 when overdue), -1 without timers.
+    // Milliseconds until the first timer is due, rounded up (0 when due), -1 without timers.
     int64_t nextTimeoutIn() const;
 
     // Chores run one per idle step, first in first out; adding an existing one moves it to the
@@ -158,6 +158,8 @@ public:
     void invalidate(VrWindow* window, int x, int y, int width, int height);
     // Sends the merged paints now; true when any was sent.
     bool flushPaints();
+    // Chores, the update pass, paints or posted messages are waiting.
+    bool hasIdleWork() const;
 
     // Data the window system asks of an owner of the clipboard (or the primary selection):
     // the owner is sent MsgClipboardRequest (or MsgSelectionRequest) with the type in the event
@@ -165,7 +167,8 @@ public:
     bool requestData(VrWindow* owner, bool clipboard, uint16_t type, std::string& data);
     void supplyData(const void* bytes, size_t size);
 
-    // The clock the timers use: monotonic milliseconds. Tests may put their own in.
+    // The clock the timers use: monotonic microseconds, so that a timer never fires before
+    // its milliseconds have passed. Tests may put their own in.
     using Clock = int64_t (*)();
     void setClock(Clock clock);
     int64_t now() const { return clock(); }
@@ -175,9 +178,9 @@ public:
     VrEventRecord& eventRecord() { return record; }
     VrEventTranslator& translator() { return *translation; }
 
-    VrRootWindow* rootWindow() const { return root; }
+    VrWindow* rootWindow() const { return root; }
     // Takes the root window (owned from then on).
-    void setRootWindow(VrRootWindow* window);
+    void setRootWindow(VrWindow* window);
 
     VrWindow* focusWindow() const { return focus; }
     VrWindow* cursorWindow() const { return cursor; }
@@ -211,6 +214,7 @@ public:
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;
         VrObject* get() const { return watched; }
+        void reset(VrObject* object) { watched = object; }
         bool alive() const { return watched != nullptr; }
 
     private:
@@ -268,7 +272,7 @@ private:
     VrWindow* refresherWindow = nullptr;
     VrWindow* refresherStopWindow = nullptr;
     VrWindow* popupHead = nullptr;
-    VrRootWindow* root = nullptr;
+    VrWindow* root = nullptr;
 
     VrTimer* timers = nullptr;
     VrTimer* spareTimers = nullptr;
