@@ -1237,6 +1237,9 @@ int32_t VrWindow::onUpdate(VrObject*, VrSelector selector, void* data)
 
 int32_t VrWindow::onPaint(VrObject*, VrSelector, void* data)
 {
+    // A paint queued before the native window went has nothing left to paint on.
+    if (!xid)
+        return 0;
     VrDCWindow dc(this, eventOf(data));
     dc.setForeground(backColor);
     dc.fillRectangle(0, 0, width, height);

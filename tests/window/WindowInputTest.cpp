@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include "VrEventRecord.h"
 #include "platform/VrNativeWindow.h"
@@ -84,6 +85,11 @@ TEST_F(WindowInputTest, WindowSystemFocusReachesTheFocusChild)
     button(1, false);
     ASSERT_TRUE(pumpUntil([&] { return a->hasFocus(); }));
     EXPECT_FALSE(b->hasFocus());
+    // Tab typed on the keyboard moves the focus on to the next focusable sibling.
+    key(XK_Tab, true);
+    key(XK_Tab, false);
+    ASSERT_TRUE(pumpUntil([&] { return b->hasFocus(); }));
+    EXPECT_FALSE(a->hasFocus());
     delete shell;
 }
 
