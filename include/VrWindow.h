@@ -13,6 +13,7 @@
 
 class VrAccelTable;
 class VrCursor;
+class VrImage;
 class VrNativeWindow;
 struct VrEventRecord;
 
@@ -161,8 +162,9 @@ public:
     virtual void disable();
     // Takes a native window made by someone else; the window does not own it.
     virtual void attach(Handle handle);
-    // Limits the window to the pixels of an image that are not white (pixels as the library's
-    // colours, row by row).
+    // Limits the window to the pixels of a created image that are not white.
+    virtual void setShape(VrImage* bitmap);
+    // The same for pixels as the library's colours, row by row.
     virtual void setShape(const uint32_t* pixels, int32_t w, int32_t h);
     // Limits the window to a union of rectangles (x, y, width, height each).
     virtual void setShape(const std::vector<int32_t>& rectangles);

@@ -8,6 +8,7 @@
 #include "VrDCWindow.h"
 #include "VrEventLoop.h"
 #include "VrEventRecord.h"
+#include "VrImage.h"
 #include "VrOutput.h"
 #include "VrRootWindow.h"
 #include "VrStream.h"
@@ -882,6 +883,16 @@ void VrWindow::setAccelTable(VrAccelTable* table)
 }
 
 // Shapes.
+
+void VrWindow::setShape(VrImage* bitmap)
+{
+    if (!bitmap || !bitmap->id())
+        fatalError("%s::setShape: illegal bitmap specified.\n", className());
+    // The server's pixels are read back when the image no longer keeps its own.
+    if (!bitmap->hasData())
+        bitmap->restore();
+    setShape(bitmap->getData(), bitmap->getWidth(), bitmap->getHeight());
+}
 
 void VrWindow::setShape(const uint32_t* pixels, int32_t w, int32_t h)
 {

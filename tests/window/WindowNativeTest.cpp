@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include "VrImage.h"
 #include "VrRootWindow.h"
 
 using WindowNativeTest = WindowTest;
@@ -188,24 +189,41 @@ TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
     realize(shell);
     const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u, red = 0xFF0000FFu;
     const uint32_t pixels[8] = {black, red, white, black, white, white, white, black};
+    auto coverage = [&] {
+        serverView(w);
+        int count = 0, ordering = 0;
+        XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+        std::vector<bool> covered(8, false);
+        for (int i = 0; i < count; i++)
+            for (int yy = rectangles[i].y; yy < rectangles[i].y + rectangles[i].height; yy++)
+                for (int xx = rectangles[i].x; xx < rectangles[i].x + rectangles[i].width; xx++)
+                    if (yy >= 0 && yy < 2 && xx >= 0 && xx < 4)
+                        covered[size_t(yy * 4 + xx)] = true;
+        XFree(rectangles);
+        return covered;
+    };
     w->setShape(pixels, 4, 2);
-    serverView(w);
-    int count = 0, ordering = 0;
-    XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
-    bool covered[2][4] = {};
-    for (int i = 0; i < count; i++)
-        for (int yy = rectangles[i].y; yy < rectangles[i].y + rectangles[i].height; yy++)
-            for (int xx = rectangles[i].x; xx < rectangles[i].x + rectangles[i].width; xx++)
-                if (yy >= 0 && yy < 2 && xx >= 0 && xx < 4)
-                    covered[yy][xx] = true;
-    XFree(rectangles);
-    for (int yy = 0; yy < 2; yy++)
-        for (int xx = 0; xx < 4; xx++)
-            EXPECT_EQ(covered[yy][xx], pixels[yy * 4 + xx] != white) << xx << "," << yy;
+    std::vector<bool> covered = coverage();
+    for (size_t i = 0; i < 8; i++)
+        EXPECT_EQ(covered[i], pixels[i] != white) << i;
+
+    // From an image whose pixels live only on the server after creating it.
+    w->clearShape();
+    VrImage image(app, nullptr, ImageOwned, 4, 2);
+    VrColour* own = image.getData();
+    std::copy(pixels, pixels + 8, own);
+    std::swap(own[0], own[2]);
+    image.create();
+    EXPECT_FALSE(image.hasData()) << "the pixels went to the server";
+    w->setShape(&image);
+    covered = coverage();
+    for (size_t i = 0; i < 8; i++)
+        EXPECT_EQ(covered[i], i != 0 && pixels[i == 2 ? 0 : i] != white) << i;
 
     w->clearShape();
     serverView(w);
-    rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(rectangles[0].width, 4);
     EXPECT_EQ(rectangles[0].height, 2);
