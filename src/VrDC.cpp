@@ -2,6 +2,7 @@
 #include "VrDC.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -122,7 +123,20 @@ void VrDC::setStippleBitmap(VrId::Handle bitmap, int32_t dx, int32_t dy)
     patternY = dy;
 }
 
-void VrDC::setClipRegion(const VrRectangle*, uint32_t) {}
+void VrDC::setClipRegion(const VrRectangle* rectangles, uint32_t n)
+{
+    // The bounding box of the region stands for it in the state.
+    int32_t x1 = INT32_MAX, y1 = INT32_MAX, x2 = INT32_MIN, y2 = INT32_MIN;
+    for (uint32_t i = 0; rectangles && i < n; ++i) {
+        x1 = std::min<int32_t>(x1, rectangles[i].x);
+        y1 = std::min<int32_t>(y1, rectangles[i].y);
+        x2 = std::max<int32_t>(x2, rectangles[i].x + rectangles[i].w);
+        y2 = std::max<int32_t>(y2, rectangles[i].y + rectangles[i].h);
+    }
+    clip = x2 > x1 && y2 > y1 ? VrRectangle{int16_t(x1), int16_t(y1), int16_t(std::min(x2 - x1, 32767)),
+                                            int16_t(std::min(y2 - y1, 32767))}
+                              : VrRectangle{0, 0, 0, 0};
+}
 
 void VrDC::setClipRectangle(const VrRectangle& rectangle) { clip = rectangle; }
 

@@ -285,6 +285,9 @@ void VrFont::detach()
 
 void VrFont::destroy()
 {
+    // Once the display is closed its fonts are gone with it.
+    if (native && !(app && app->isDisplayOpen()))
+        native->abandon();
     native.reset();
     xid = 0;
 }

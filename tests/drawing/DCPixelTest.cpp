@@ -4,6 +4,7 @@
 
 #include "VrDCWindow.h"
 #include "VrFont.h"
+#include "platform/VrPlatform.h"
 
 #include <X11/Xlib.h>
 
@@ -389,4 +390,85 @@ TEST_F(DCDeathTest, MisuseEndsTheProgramNamingTheOperation)
     EXPECT_DEATH({ VrDCWindow dc(static_cast<VrDrawable*>(nullptr)); }, "VrDCWindow::begin: NULL drawable.");
     VrWindow unmade(app.get(), nullptr, 0, 0, 0, 10, 10);
     EXPECT_DEATH({ VrDCWindow dc(&unmade); }, "VrDCWindow::begin: drawable not created yet.");
+}
+
+TEST_F(DCPixelTest, ImagesBitmapsAndIconsFromPixmaps)
+{
+    VrGraphics& graphics = app->platform()->graphics();
+    // A 4 x 4 image: red left half, blue right half.
+    const VrColour Blue = 0xFFFF0000u;
+    std::vector<VrColour> colours(16);
+    for (int i = 0; i < 16; ++i)
+        colours[size_t(i)] = i % 4 < 2 ? Red : Blue;
+    VrNativeDrawable image = graphics.createPixmap(4, 4);
+    graphics.writePixels(image, colours.data(), 4, 4);
+    std::vector<VrColour> back(16);
+    graphics.readPixels(image, back.data(), 0, 0, 4, 4);
+    EXPECT_EQ(back, colours);
+    // One-bit pictures, least significant bit leftmost: a mask of the top-left pixel and the
+    // top row.
+    const uint8_t corner[4] = {0x01, 0x00, 0x00, 0x00};
+    const uint8_t row[4] = {0x0F, 0x00, 0x00, 0x00};
+    VrNativeDrawable cornerMask = graphics.createBitmap(corner, 4, 4);
+    VrNativeDrawable rowBits = graphics.createBitmap(row, 4, 4);
+    {
+        VrDCWindow dc(target);
+        dc.drawImage(image, 4, 4, 0, 0);
+        dc.setForeground(Black);
+        dc.setBackground(Red);
+        dc.drawBitmap(rowBits, 4, 4, 10, 0);
+        dc.drawIcon(image, cornerMask, 4, 4, 20, 0);
+        // Only the clip lets the icon through: the mask and the clip are combined.
+        dc.setClipRectangle(31, 0, 10, 10);
+        dc.drawIcon(image, rowBits, 4, 4, 30, 0);
+        dc.clearClipRectangle();
+        dc.setFunction(FunctionNoop);
+        dc.drawImage(image, 4, 4, 40, 0);
+    }
+    Pixels pixels = read(target);
+    EXPECT_EQ(pixels.at(0, 0), Red);
+    EXPECT_EQ(pixels.at(3, 3), Blue);
+    EXPECT_EQ(pixels.at(10, 0), Black);
+    EXPECT_EQ(pixels.at(10, 1), Red);
+    EXPECT_EQ(pixels.at(20, 0), Red);
+    EXPECT_EQ(pixels.at(21, 0), White);
+    EXPECT_EQ(pixels.at(20, 1), White);
+    EXPECT_EQ(pixels.at(30, 0), White);
+    EXPECT_EQ(pixels.at(31, 0), Red);
+    EXPECT_EQ(pixels.at(33, 0), Blue);
+    EXPECT_EQ(pixels.at(31, 1), White);
+    EXPECT_EQ(pixels.at(40, 0), White);
+    graphics.destroyPixmap(image);
+    graphics.destroyPixmap(cornerMask);
+    graphics.destroyPixmap(rowBits);
+}
+
+TEST_F(DCPixelTest, DashesAndHatches)
+{
+    {
+        VrDCWindow dc(target);
+        dc.setForeground(Black);
+        dc.setLineStyle(LineStyleOnOffDash);
+        const uint8_t dashes[] = {3, 2};
+        dc.setDashes(0, dashes, 2);
+        dc.drawLine(0, 2, 19, 2);
+        dc.setLineStyle(LineStyleSolid);
+        dc.setFillStyle(FillStyleStippled);
+        dc.setStipple(StippleHorizontal, 0, 8);
+        dc.fillRectangle(0, 8, 16, 16);
+        dc.setStipple(StippleCross, 32, 8);
+        dc.fillRectangle(32, 8, 16, 16);
+    }
+    Pixels pixels = read(target);
+    // Three on, two off, from the start of the line.
+    const VrColour expected[] = {Black, Black, Black, White, White};
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(pixels.at(x, 2), expected[x % 5]) << x;
+    // A horizontal line every 8 rows, the whole width.
+    for (int y = 8; y < 24; ++y)
+        EXPECT_EQ(pixels.at(5, y), (y - 8) % 8 == 0 ? Black : White) << y;
+    // The cross adds a vertical line every 8 columns.
+    EXPECT_EQ(pixels.at(32, 11), Black);
+    EXPECT_EQ(pixels.at(33, 11), White);
+    EXPECT_EQ(pixels.at(33, 8), Black);
 }
