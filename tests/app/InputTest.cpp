@@ -74,6 +74,19 @@ public:
     int closeRequests = 0;
 };
 
+// A child that keeps the rectangle and flag of every paint it gets.
+class PaintRecorder : public VrWindow {
+public:
+    using VrWindow::VrWindow;
+    int32_t handle(VrObject* sender, VrSelector selector, void* data) override
+    {
+        if (vrSelectorType(selector) == MsgPaint)
+            paints.push_back(*static_cast<VrEventRecord*>(data));
+        return VrWindow::handle(sender, selector, data);
+    }
+    std::vector<VrEventRecord> paints;
+};
+
 // A child that deletes its whole shell when pressed.
 class ShellDeleter : public VrWindow {
 public:
@@ -359,4 +372,81 @@ TEST_F(InputTest, ClipboardTextReachesOtherClientsAndBack)
     EXPECT_EQ(recorder.count(MsgClipboardLost, 1), 1u);
     ASSERT_TRUE(got);
     EXPECT_STREQ(text.text(), theirs);
+}
+
+TEST_F(InputTest, PointerLeavingTheApplicationLeavesEveryWindowBelowTheRoot)
+{
+    showShell();
+    movePointer(ShellX + 25, ShellY + 35);
+    ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == left; }));
+    recorder.messages.clear();
+    // Outside every window of the application: no motion arrives, the hover check notices.
+    movePointer(1000, 900);
+    ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == static_cast<VrWindow*>(app->getRootWindow()); }));
+    std::vector<uint16_t> leftIds;
+    for (const InputRecorder::Seen& seen : recorder.messages)
+        if (seen.type == MsgLeave)
+            leftIds.push_back(seen.id);
+    EXPECT_EQ(leftIds, (std::vector<uint16_t>{2, 1})) << describe(recorder);
+    EXPECT_EQ(recorder.last(MsgLeave)->record.rootX, 1000);
+    EXPECT_FALSE(loop->hasTimeout(app.get(), VrApp::IdHover));
+}
+
+TEST_F(InputTest, ExposuresMergeIntoOnePaintSentWhenIdle)
+{
+    PaintRecorder* canvas = new PaintRecorder(shell, LayoutExplicit, 180, 100, 80, 60);
+    showShell();
+    ASSERT_TRUE(runUntil([&] { return !canvas->paints.empty(); }));
+    EXPECT_TRUE(canvas->paints.back().synthetic);
+    EXPECT_EQ(canvas->paints.back().rect.w, 80);
+    EXPECT_EQ(canvas->paints.back().rect.h, 60);
+    canvas->paints.clear();
+    canvas->update(5, 6, 10, 10);
+    canvas->update(30, 20, 5, 5);
+    pumpIdle();
+    ASSERT_EQ(canvas->paints.size(), 1u);
+    EXPECT_EQ(canvas->paints[0].rect.x, 5);
+    EXPECT_EQ(canvas->paints[0].rect.y, 6);
+    EXPECT_EQ(canvas->paints[0].rect.w, 30);
+    EXPECT_EQ(canvas->paints[0].rect.h, 19);
+}
+
+TEST_F(InputTest, MovedShellHearsItsNewGeometry)
+{
+    showShell();
+    shell->position(ShellX + 40, ShellY + 10, 320, 210);
+    ASSERT_TRUE(runUntil([&] {
+        const InputRecorder::Seen* configure = recorder.last(MsgConfigure, 1);
+        return configure && configure->record.rect.w == 320;
+    }));
+    const InputRecorder::Seen* configure = recorder.last(MsgConfigure, 1);
+    EXPECT_EQ(configure->record.rect.x, ShellX + 40);
+    EXPECT_EQ(configure->record.rect.y, ShellY + 10);
+    EXPECT_EQ(configure->record.rect.h, 210);
+}
+
+TEST_F(InputTest, PressedWindowKeepsThePointerUntilRelease)
+{
+    showShell();
+    movePointer(ShellX + 25, ShellY + 35);
+    button(1, true);
+    ASSERT_TRUE(runUntil([&] { return loop->mouseGrabWindow() == left; }));
+    // Over the sibling, the motion and the release still go to the pressed window.
+    movePointer(ShellX + 110, ShellY + 40);
+    ASSERT_TRUE(runUntil([&] {
+        const InputRecorder::Seen* motion = recorder.last(MsgMotion);
+        return motion && motion->record.rootX == ShellX + 110;
+    }));
+    const InputRecorder::Seen* motion = recorder.last(MsgMotion);
+    EXPECT_EQ(motion->id, 2);
+    EXPECT_EQ(motion->record.winX, 90);
+    EXPECT_EQ(motion->record.winY, 10);
+    EXPECT_TRUE(motion->record.moved);
+    EXPECT_EQ(motion->record.state & StateLeftButton, uint32_t(StateLeftButton));
+    button(1, false);
+    ASSERT_TRUE(runUntil([&] { return recorder.count(MsgLeftButtonRelease) == 1; }));
+    EXPECT_EQ(recorder.last(MsgLeftButtonRelease)->id, 2);
+    EXPECT_EQ(recorder.last(MsgLeftButtonRelease)->record.winX, 90);
+    EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
+    EXPECT_EQ(recorder.count(MsgMotion, 3), 0u);
 }

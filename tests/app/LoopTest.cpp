@@ -238,6 +238,21 @@ TEST_F(LoopTest, RunOperationsAnswerTheCodesTheyWereEndedWith)
     delete dialog;
 }
 
+TEST_F(LoopTest, RunWhileShownEndsWhenTheWindowIsHidden)
+{
+    VrWindow* dialog = new VrWindow(app.get(), noOwner);
+    dialog->show();
+    loop->addTimeout(dialog, VrWindow::IdHide, 20);
+    EXPECT_EQ(loop->runWhileShown(dialog), 0);
+    EXPECT_FALSE(dialog->isShown());
+    // A window deleted while a loop runs for it ends that loop instead of being read later.
+    Recorder deleter;
+    deleter.onMessage = [&](VrSelector, void*) { delete dialog; };
+    dialog->show();
+    loop->addTimeout(&deleter, 1, 20);
+    EXPECT_EQ(loop->runModal(dialog), 0);
+}
+
 TEST_F(LoopTest, ExceptionFromAHandlerLeavesTheRunOperation)
 {
     Recorder thrower;
