@@ -5,6 +5,7 @@
 #include "VrMemoryStream.h"
 #include "VrRegistry.h"
 #include "VrRootWindow.h"
+#include "VrEventTranslator.h"
 #include "VrWindow.h"
 
 #include <gmock/gmock.h>
@@ -195,6 +196,27 @@ TEST_F(AppInitTest, DumpWidgetsPrintsTheTreeIndented)
                                             " -VrWindow \\(0x[0-9a-f]+\\): wk=1 id=0 x=10 y=20 w=30 h=40\n"
                                             "   \\+VrWindow \\(0x[0-9a-f]+\\): wk=1 id=0 target=VrObject \\(0x[0-9a-f]+\\) "
                                             "sel=77 x=1 y=2 w=3 h=4\n\n"));
+    delete shell;
+}
+
+TEST_F(AppInitTest, TraceLevelPrintsTheMessagesHandedToWindows)
+{
+    VrWindow* shell = new VrWindow(app.get(), noOwner);
+    Arguments tracing({"prog", "-tracelevel", "1"});
+    int argc = tracing.argc();
+    app->init(argc, tracing.argv(), false);
+    EXPECT_EQ(VrApp::traceLevel(), 1);
+    testing::internal::CaptureStderr();
+    loop->translator().send(shell, MsgMap);
+    std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(text, testing::HasSubstr("VrWindow (0x"));
+    EXPECT_THAT(text, testing::HasSubstr("): message 20\n"));
+    Arguments quiet({"prog", "-tracelevel", "0"});
+    argc = quiet.argc();
+    app->init(argc, quiet.argv(), false);
+    testing::internal::CaptureStderr();
+    loop->translator().send(shell, MsgMap);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     delete shell;
 }
 

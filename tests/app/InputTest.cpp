@@ -450,3 +450,33 @@ TEST_F(InputTest, PressedWindowKeepsThePointerUntilRelease)
     EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
     EXPECT_EQ(recorder.count(MsgMotion, 3), 0u);
 }
+
+TEST_F(InputTest, PrimarySelectionIsServedToOtherClients)
+{
+    showShell();
+    recorder.onMessage = [&](const InputRecorder::Seen& seen) {
+        if (seen.type == MsgSelectionRequest && seen.record.target == VrWindow::textType) {
+            const char* selected = "selected words";
+            uint8_t* bytes = static_cast<uint8_t*>(std::malloc(std::strlen(selected)));
+            std::memcpy(bytes, selected, std::strlen(selected));
+            shell->setDNDData(VrWindow::DataSelection, VrWindow::textType, bytes, uint32_t(std::strlen(selected)));
+        }
+    };
+    ASSERT_TRUE(shell->acquireSelection(&VrWindow::textType, 1));
+    std::string read;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        if (FILE* pipe = popen("xclip -o -selection primary", "r")) {
+            char buffer[256];
+            size_t n = 0;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                read.append(buffer, n);
+            pclose(pipe);
+        }
+        done = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }, 5000));
+    reader.join();
+    EXPECT_EQ(read, "selected words");
+    EXPECT_GE(recorder.count(MsgSelectionRequest, 1), 1u);
+}
