@@ -61,8 +61,7 @@ public:
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
     void layout() override;
-    void show() override;
-    void hide() override;
+    using VrShell::show;
     void raise() override;
     void setFocus() override;
     void killFocus() override;

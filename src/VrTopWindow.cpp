@@ -260,21 +260,11 @@ void VrTopWindow::position(int32_t newX, int32_t newY, int32_t w, int32_t h)
     }
 }
 
-void VrTopWindow::show()
-{
-    VrShell::show();
-}
-
 void VrTopWindow::show(uint32_t placement)
 {
     place(placement);
     show();
     raise();
-}
-
-void VrTopWindow::hide()
-{
-    VrShell::hide();
 }
 
 void VrTopWindow::raise()

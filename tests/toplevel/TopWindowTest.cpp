@@ -3,7 +3,9 @@
 // the default size from packing, focus traversal and the default window.
 #include "ToplevelFixture.h"
 
+#include "VrAccelTable.h"
 #include "VrEventRecord.h"
+#include "VrImage.h"
 #include "VrKeys.h"
 #include "VrMainWindow.h"
 #include "VrRootWindow.h"
@@ -236,36 +238,70 @@ TEST_F(TopWindowTest, RecalculationsCostOneLayoutChore)
     EXPECT_FALSE(loop->hasChore(window, VrShell::IdLayout));
 }
 
-// Tab on the last focusable child wraps to the first, Shift+Tab back; the lock keys, Scroll
-// Lock among them, never turn focus keys off.
-TEST_F(TopWindowTest, TabWrapsRoundTheChildrenWhateverTheLocks)
-{
-    auto* window = new VrTopWindow(app.get(), "focus", nullptr, nullptr, DecorAll, 0, 0, 200, 100);
-    FocusLeaf* leaves[3];
-    for (FocusLeaf*& leaf : leaves)
-        leaf = new FocusLeaf(window, LayoutSideLeft, 0, 0);
-    window->create();
-    window->show(PlacementScreen);
-    pumpIdle();
-    const uint32_t locks[] = {0, StateCapsLock, StateNumLock, StateScrollLock,
-                              StateCapsLock | StateNumLock | StateScrollLock};
-    for (uint32_t lock : locks) {
-        leaves[2]->setFocus();
-        VrEventRecord tab = keyEvent(int32_t(VrKey::Tab), lock);
-        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &tab), 1) << "locks " << lock;
-        EXPECT_EQ(window->getFocus(), leaves[0]) << "locks " << lock;
-        VrEventRecord backTab = keyEvent(int32_t(VrKey::Tab), lock | StateShift);
-        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &backTab), 1) << "locks " << lock;
-        EXPECT_EQ(window->getFocus(), leaves[2]) << "locks " << lock;
-        VrEventRecord right = keyEvent(int32_t(VrKey::Right), lock);
-        leaves[0]->setFocus();
-        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &right), 1) << "locks " << lock;
-        EXPECT_EQ(window->getFocus(), leaves[1]) << "locks " << lock;
+class FocusTest : public TopWindowTest {
+protected:
+    void SetUp() override
+    {
+        TopWindowTest::SetUp();
+        window = new VrTopWindow(app.get(), "focus", nullptr, nullptr, DecorAll, 0, 0, 200, 100);
+        for (FocusLeaf*& leaf : leaves)
+            leaf = new FocusLeaf(window, LayoutSideLeft, 0, 0);
+        window->create();
+        window->show(PlacementScreen);
+        pumpIdle();
     }
+    void TearDown() override
+    {
+        delete window;
+        TopWindowTest::TearDown();
+    }
+
+    // Tab on the last focusable child wraps to the first, Shift+Tab back, Right moves on.
+    void expectFocusKeysWork(uint32_t locks)
+    {
+        leaves[2]->setFocus();
+        VrEventRecord tab = keyEvent(int32_t(VrKey::Tab), locks);
+        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &tab), 1) << "locks " << locks;
+        EXPECT_EQ(window->getFocus(), leaves[0]) << "locks " << locks;
+        VrEventRecord backTab = keyEvent(int32_t(VrKey::Tab), locks | StateShift);
+        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &backTab), 1) << "locks " << locks;
+        EXPECT_EQ(window->getFocus(), leaves[2]) << "locks " << locks;
+        leaves[0]->setFocus();
+        VrEventRecord right = keyEvent(int32_t(VrKey::Right), locks);
+        EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &right), 1) << "locks " << locks;
+        EXPECT_EQ(window->getFocus(), leaves[1]) << "locks " << locks;
+    }
+
+    VrTopWindow* window = nullptr;
+    FocusLeaf* leaves[3] = {};
+};
+
+TEST_F(FocusTest, TabWrapsRoundTheChildren)
+{
+    for (uint32_t locks : {0u, uint32_t(StateCapsLock), uint32_t(StateNumLock)})
+        expectFocusKeysWork(locks);
     // Control is a real modifier: Control+Tab is not a focus key.
     VrEventRecord controlTab = keyEvent(int32_t(VrKey::Tab), StateControl);
     EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &controlTab), 0);
-    delete window;
+}
+
+// Scroll Lock is a lock like the others: with it on, Tab and the arrows still move the focus,
+// accelerators still fire and tooltips are still allowed.
+TEST_F(FocusTest, ScrollLockLeavesFocusKeysAcceleratorsAndTooltips)
+{
+    expectFocusKeysWork(StateScrollLock);
+    expectFocusKeysWork(StateScrollLock | StateCapsLock | StateNumLock);
+
+    CloseTarget saver(1);
+    window->getAccelTable()->addAccel(VrAccelTable::makeCode(StateControl, 's'), &saver, vrSelector(MsgCommand, 7));
+    VrEventRecord controlS = keyEvent('s', StateControl | StateScrollLock);
+    EXPECT_EQ(window->handle(nullptr, vrSelector(MsgKeyPress, 0), &controlS), 1);
+
+    VrEventRecord enter;
+    enter.type = MsgEnter;
+    enter.state = StateScrollLock;
+    leaves[1]->handle(nullptr, vrSelector(MsgEnter, 0), &enter);
+    EXPECT_NE(leaves[1]->getState() & VrWindow::FlagTip, 0u) << "tooltips stay allowed";
 }
 
 TEST_F(TopWindowTest, ReturnNobodyTookReachesTheDefaultWindow)
@@ -339,5 +375,25 @@ TEST_F(TopWindowTest, MaximiseAndRestoreWithoutWindowManager)
     EXPECT_TRUE(runUntil([&] {
         return commandOutput("xwininfo -id " + hexId(window->id())).find("IsViewable") != std::string::npos;
     }));
+    delete window;
+}
+
+TEST_F(TopWindowTest, IconsReachTheWindowManager)
+{
+    VrImage big(app.get(), nullptr, ImageKeep | ImageOwned, 32, 32);
+    VrImage small(app.get(), nullptr, ImageKeep | ImageOwned, 16, 16);
+    big.fill(0xFF0000FFu);
+    small.fill(0xFF00FF00u);
+    auto* window = new VrTopWindow(app.get(), "icons", &big, nullptr, DecorAll, 0, 0, 100, 100);
+    window->create();
+    std::string icons = commandOutput("xprop -id " + hexId(window->id()) + " -notype 32c _NET_WM_ICON");
+    EXPECT_NE(icons.find("_NET_WM_ICON = 32, 32, 4294901760"), std::string::npos) << icons.substr(0, 200);
+    window->setMiniIcon(&small);
+    icons = commandOutput("xprop -id " + hexId(window->id()) + " -notype 32c _NET_WM_ICON");
+    EXPECT_NE(icons.find(", 16, 16, 4278255360"), std::string::npos) << icons.substr(0, 200);
+    EXPECT_EQ(window->getMiniIcon(), &small);
+    VrImage* asked = nullptr;
+    window->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdGetIconValue), &asked);
+    EXPECT_EQ(asked, &small);
     delete window;
 }

@@ -164,12 +164,36 @@ bool ToplevelTest::startWindowManager()
             XFree(value);
         return found;
     };
-    for (int tries = 0; tries < 500; tries++) {
-        if (announced("_NET_SUPPORTING_WM_CHECK") && announced("_NET_WORKAREA"))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool started = false;
+    for (int tries = 0; tries < 500 && !started; tries++) {
+        started = announced("_NET_SUPPORTING_WM_CHECK") && announced("_NET_WORKAREA");
+        if (!started)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    if (!started)
+        return false;
+    // It may still drop what arrives while it settles: a probe window that it takes over shows
+    // that it handles requests now.
+    Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    bool managed = false;
+    for (int tries = 0; tries < 300 && !managed; tries++) {
+        XMapWindow(display, probe);
+        XSync(display, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* value = nullptr;
+        managed = XGetWindowProperty(display, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format, &items,
+                                     &after, &value) == Success &&
+                  items > 0;
+        if (value)
+            XFree(value);
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return managed;
 }
 
 void ToplevelTest::stopWindowManager()
