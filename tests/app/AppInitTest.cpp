@@ -229,6 +229,8 @@ TEST_F(AppInitTest, WaitCursorNests)
     app->endWaitCursor();
     app->endWaitCursor();
     EXPECT_EQ(app->waitCursorCount(), 0);
+    app->getWaitCursor()->destroy();
+    EXPECT_DEATH(app->beginWaitCursor(), "VrApp::beginWaitCursor: wait cursor not created yet\\.");
 }
 
 TEST_F(AppInitTest, CleanupCallsRunLastAddedFirst)

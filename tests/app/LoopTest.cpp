@@ -1,6 +1,7 @@
 // The event loop: timers, chores, posted messages, the update pass and the run operations.
 #include "AppFixture.h"
 
+#include "VrCursor.h"
 #include "VrRootWindow.h"
 #include "VrWindow.h"
 #include "platform/VrPlatform.h"
@@ -276,6 +277,18 @@ TEST_F(LoopTest, ForgottenObjectLosesItsTimersChoresAndPostedMessages)
     EXPECT_TRUE(gone.messages.empty());
     EXPECT_EQ(identifiers(stays, MsgTimeout), (std::vector<uint16_t>{5}));
     EXPECT_EQ(stays.count(MsgCommand), 0u);
+}
+
+TEST_F(LoopTest, DeletedResourceLosesItsQueuedWork)
+{
+    pumpIdle();
+    VrCursor* cursor = new VrCursor(app.get(), CursorStockCross);
+    loop->addTimeout(cursor, 1, 0);
+    loop->addChore(cursor, 2);
+    loop->post(nullptr, cursor, vrSelector(MsgCommand, 3));
+    delete cursor;
+    EXPECT_FALSE(loop->hasIdleWork());
+    pumpIdle();
 }
 
 TEST_F(LoopTest, DeletedWindowLosesItsQueuedWorkAndLoopReferences)
