@@ -191,13 +191,13 @@ public:
         line(x, y, x, y + h);
         line(x + w, y, x + w, y + h);
     }
-    // The classic pointer with its tip at (0, 0).
-    void pointer()
+    // The classic pointer with its tip at (x, y).
+    void pointer(int32_t x = 0, int32_t y = 0)
     {
-        for (int32_t y = 0; y < 16; ++y)
-            line(0, y, std::min(y, 10 - std::max(0, y - 10)), y);
-        line(4, 13, 8, 21);
-        line(5, 13, 9, 21);
+        for (int32_t row = 0; row < 16; ++row)
+            line(x, y + row, x + std::min(row, 10 - std::max(0, row - 10)), y + row);
+        line(x + 4, y + 13, x + 8, y + 21);
+        line(x + 5, y + 13, x + 9, y + 21);
     }
 
     uint32_t* pixels() const
@@ -267,9 +267,9 @@ const Builtin builtins[VrCursor::BuiltinCount] = {
     {32, 11, 12, [](CursorCanvas& c) { doubleArrow(c, 11, 3, 11, 21); }},
     {32, 12, 12, [](CursorCanvas& c) { doubleArrow(c, 5, 5, 19, 19); }},
     {32, 11, 12, [](CursorCanvas& c) { doubleArrow(c, 18, 5, 4, 19); }},
-    {32, 3, 2, [](CursorCanvas& c) { c.pointer(); c.box(14, 18, 10, 10); c.line(19, 20, 19, 26); c.line(16, 23, 22, 23); }},
-    {32, 3, 2, [](CursorCanvas& c) { c.pointer(); c.box(14, 18, 10, 10); }},
-    {32, 3, 2, [](CursorCanvas& c) { c.pointer(); c.box(14, 18, 10, 10); c.line(17, 25, 22, 20); c.head(22, 20, 1, -1, 2); }},
+    {32, 3, 2, [](CursorCanvas& c) { c.pointer(3, 2); c.box(14, 18, 10, 10); c.line(19, 20, 19, 26); c.line(16, 23, 22, 23); }},
+    {32, 3, 2, [](CursorCanvas& c) { c.pointer(3, 2); c.box(14, 18, 10, 10); }},
+    {32, 3, 2, [](CursorCanvas& c) { c.pointer(3, 2); c.box(14, 18, 10, 10); c.line(17, 25, 22, 20); c.head(22, 20, 1, -1, 2); }},
     {32, 15, 15, [](CursorCanvas& c) { c.line(15, 2, 15, 28); c.line(2, 15, 28, 15); }},
     {16, 12, 3, [](CursorCanvas& c) { c.line(2, 3, 12, 3); c.line(12, 3, 12, 13); }},
     {16, 3, 3, [](CursorCanvas& c) { c.line(3, 3, 13, 3); c.line(3, 3, 3, 13); }},

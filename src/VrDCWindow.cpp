@@ -102,8 +102,17 @@ void VrDCWindow::connect(VrDrawable* target, const VrRectangle& area)
     painter->setBackground(background);
     painter->setFunction(int(function));
     applyLine(*painter);
-    painter->setFillStyle(int(fillStyle));
+    painter->setFillStyle(int(std::min<uint32_t>(fillStyle, 3)));
     painter->setFillRule(fillRule != FillRuleEvenOdd);
+    // A context connected again keeps the state it was given before.
+    painter->setDashes(int(std::min<uint32_t>(dashOffset, SHRT_MAX)), dashList, int(dashLength));
+    if (stippleBitmap)
+        painter->setStippleBitmap(VrNativeDrawable(stippleBitmap));
+    else
+        painter->setStipplePattern(int(std::min<uint32_t>(stipple, 255)));
+    if (tile)
+        painter->setTile(VrNativeDrawable(tile));
+    painter->setPatternOrigin(patternX, patternY);
 }
 
 void VrDCWindow::end()
