@@ -159,6 +159,25 @@ TEST_F(PopupTest, NestedPopupsCloseAsAChain)
     EXPECT_EQ(loop->activePopup(), nullptr);
 }
 
+TEST_F(PopupTest, DragReleaseAndLostGrabCloseIt)
+{
+    VrPopup* popup = makePopup();
+    VrEventRecord release;
+    release.type = MsgLeftButtonRelease;
+    popup->popup(nullptr, 300, 300);
+    popup->handle(nullptr, vrSelector(MsgLeftButtonRelease, 0), &release);
+    EXPECT_TRUE(popup->isShown()) << "a plain click's release keeps it";
+    release.moved = true;
+    popup->handle(nullptr, vrSelector(MsgLeftButtonRelease, 0), &release);
+    EXPECT_FALSE(popup->isShown()) << "a release after dragging closes it";
+
+    popup->popup(nullptr, 300, 300);
+    popup->handle(nullptr, vrSelector(MsgUngrabbed, 0), &release);
+    EXPECT_FALSE(popup->isShown());
+    EXPECT_FALSE(popup->grabbed());
+    delete popup;
+}
+
 TEST_F(PopupTest, ShownListIgnoresRepeatedShowAndHide)
 {
     VrPopup* first = makePopup();

@@ -184,6 +184,25 @@ TEST_F(TopWindowTest, PlacementsInTheWorkArea)
     }
 }
 
+TEST_F(TopWindowTest, PlacementNearTheCursor)
+{
+    // Centred on the screen, then pulled to the pointer: 20 pixels of the window lie beyond it.
+    movePointer(100, 900);
+    auto* window = new VrTopWindow(app.get(), "cursor", nullptr, nullptr, DecorAll, 0, 0, 200, 100);
+    window->create();
+    window->place(PlacementCursor);
+    EXPECT_EQ(window->getX(), 80);
+    EXPECT_EQ(window->getY(), 900 - 100 + 20);
+    // Shown with the pointer inside, it stays where it is.
+    window->show(PlacementDefault);
+    pumpIdle();
+    movePointer(150, 850);
+    window->place(PlacementCursor);
+    EXPECT_EQ(window->getX(), 80);
+    EXPECT_EQ(window->getY(), 820);
+    delete window;
+}
+
 TEST_F(TopWindowTest, ShellWithoutSizeTakesThePackedDefaultSize)
 {
     // A child across the bottom, then two side by side above it: 4 + 30 + 3 + 20 + 6 wide,
@@ -326,26 +345,34 @@ TEST_F(TopWindowTest, SizeLimitsFollowTheDecorations)
 {
     struct Case {
         uint32_t decorations;
-        bool minimum;
-        bool maximum;
+        int32_t width, height;
+        const char* minimum;  // null: no limit
+        const char* maximum;
     };
+    // A size the program gives the window beyond its default size widens the limits to it, or
+    // the window manager would change it.
     const Case cases[] = {
-        {DecorAll, false, false},
-        {DecorTitle | DecorShrinkable, false, true},
-        {DecorTitle | DecorStretchable, true, false},
-        {DecorTitle, true, true},
+        {DecorAll, 0, 0, nullptr, nullptr},
+        {DecorTitle | DecorShrinkable, 0, 0, nullptr, "maximum size: 120 by 80"},
+        {DecorTitle | DecorStretchable, 0, 0, "minimum size: 120 by 80", nullptr},
+        {DecorTitle, 0, 0, "minimum size: 120 by 80", "maximum size: 120 by 80"},
+        {DecorTitle, 300, 50, "minimum size: 120 by 50", "maximum size: 300 by 80"},
     };
     for (const Case& c : cases) {
-        auto* window = new VrTopWindow(app.get(), "limits", nullptr, nullptr, c.decorations, 0, 0, 0, 0);
+        auto* window = new VrTopWindow(app.get(), "limits", nullptr, nullptr, c.decorations, 0, 0, c.width, c.height);
         auto* child = new FocusLeaf(window, LayoutSideTop, 0, 0);
         child->preferredWidth = 120;
         child->preferredHeight = 80;
         window->create();
         std::string hints = commandOutput("xprop -id " + hexId(window->id()) + " WM_NORMAL_HINTS");
-        bool minimum = hints.find("minimum size: 120 by 80") != std::string::npos;
-        bool maximum = hints.find("maximum size: 120 by 80") != std::string::npos;
-        EXPECT_EQ(minimum, c.minimum) << hints;
-        EXPECT_EQ(maximum, c.maximum) << hints;
+        if (c.minimum)
+            EXPECT_NE(hints.find(c.minimum), std::string::npos) << hints;
+        else
+            EXPECT_EQ(hints.find("minimum size"), std::string::npos) << hints;
+        if (c.maximum)
+            EXPECT_NE(hints.find(c.maximum), std::string::npos) << hints;
+        else
+            EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
         delete window;
     }
 }
