@@ -98,8 +98,13 @@ VrWindow* VrPopup::getGrabOwner() const
 
 bool VrPopup::opened(const VrPopup& other) const
 {
-    // Bounded by the number of windows on the chain: a chain never loops back on itself.
-    for (const VrPopup* p = &other; p;) {
+    // Each hop goes to a shown pop-up, so a chain longer than the shown list has looped back on
+    // itself (two pop-ups opened from each other) and is not followed further.
+    int32_t hops = 1;
+    for (const VrPopup* shown = loop ? static_cast<VrPopup*>(loop->activePopup()) : nullptr; shown;
+         shown = shown->nextActive)
+        hops++;
+    for (const VrPopup* p = &other; p && hops-- > 0;) {
         VrWindow* owning = p->grabOwner ? static_cast<VrWindow*>(p->grabOwner->get()) : nullptr;
         if (!owning)
             return false;
