@@ -77,8 +77,9 @@ VrWindow* DrawingTest::window(int32_t x, int32_t y, int32_t w, int32_t h)
         XSync(peer, False);
         return XGetWindowAttributes(peer, Window(shell->id()), &attributes) && attributes.map_state == IsViewable;
     })) << "the window never became viewable";
-    // Let the first paint fill the window with its background.
-    pump(50);
+    // The first paint fills the window with its background; drawing before it would be lost.
+    EXPECT_TRUE(pumpUntil([&] { return read(shell).count(White) == w * h; })) << "the window was never painted";
+    pump(20);
     return shell;
 }
 
