@@ -115,7 +115,9 @@ void VrComposite::layout()
 
 uint16_t VrComposite::focusMessageForKey(uint32_t state, int32_t code)
 {
-    uint32_t modifiers = state & (StateShift | StateControl | StateAlt | 0x40);
+    // Lock states never make a key something else: the 0x40 bit only ever comes as part of
+    // Scroll Lock, and with it counted, Scroll Lock would switch keyboard navigation off.
+    uint32_t modifiers = state & (StateShift | StateControl | StateAlt);
     if (code == int32_t(VrKey::Tab) || code == int32_t(VrKey::ISO_Left_Tab)) {
         if (modifiers & ~uint32_t(StateShift))
             return 0;

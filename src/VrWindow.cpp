@@ -1280,8 +1280,9 @@ int32_t VrWindow::onEnter(VrObject*, VrSelector selector, void* data)
 {
     const VrEventRecord* event = eventOf(data);
     if (!event || event->code != 1) {
+        // Scroll Lock (whose bits hold 0x40) is a lock state and leaves tooltips allowed.
         uint32_t held = event ? event->state : 0;
-        if (!(held & (StateLeftButton | StateMiddleButton | StateRightButton | StateShift | StateControl | 0x40)))
+        if (!(held & (StateLeftButton | StateMiddleButton | StateRightButton | StateShift | StateControl)))
             state |= FlagTip;
         state |= FlagHelp;
     }

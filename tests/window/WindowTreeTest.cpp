@@ -260,9 +260,49 @@ TEST_F(WindowTreeTest, FocusKeysTable)
         {0, VrKey::KP_Down, MsgFocusDown},     {StateControl, VrKey::Tab, 0},
         {StateShift, VrKey::Left, 0},          {StateAlt, VrKey::Down, 0},
         {StateNumLock | StateCapsLock, VrKey::Down, MsgFocusDown}, {0, VrKey::Return, 0},
+        // Scroll Lock's bits include 0x40: a lock state, which leaves the focus keys working.
+        {StateScrollLock, VrKey::Tab, MsgFocusNext}, {StateScrollLock | StateShift, VrKey::Tab, MsgFocusPrev},
+        {StateScrollLock, VrKey::Up, MsgFocusUp},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VrComposite::focusMessageForKey(c.state, int32_t(c.code)), c.message) << std::hex << c.code;
+}
+
+// The tooltip bit follows the modifiers at the crossing; Scroll Lock is a lock state and
+// leaves tooltips allowed. A crossing with code 1 (enter) or 2 (leave) leaves the bits alone.
+TEST_F(WindowTreeTest, CrossingsSetAndClearTipAndHelp)
+{
+    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* w = new VrWindow(shell);
+    struct Case {
+        uint16_t type;
+        uint32_t state;
+        int32_t code;
+        bool tip;
+        bool help;
+    };
+    const Case cases[] = {
+        {MsgEnter, 0, 0, true, true},
+        {MsgLeave, 0, 0, false, false},
+        {MsgEnter, StateScrollLock | StateNumLock, 0, true, true},
+        {MsgLeave, 0, 2, true, true},
+        {MsgLeave, 0, 0, false, false},
+        {MsgEnter, StateShift, 0, false, true},
+        {MsgLeave, 0, 0, false, false},
+        {MsgEnter, StateLeftButton, 0, false, true},
+        {MsgLeave, 0, 0, false, false},
+        {MsgEnter, 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        VrEventRecord event;
+        event.type = c.type;
+        event.state = c.state;
+        event.code = c.code;
+        EXPECT_EQ(w->handle(nullptr, vrSelector(c.type, 0), &event), 1);
+        EXPECT_EQ((w->getState() & VrWindow::FlagTip) != 0, c.tip) << c.type << " " << c.state << " " << c.code;
+        EXPECT_EQ((w->getState() & VrWindow::FlagHelp) != 0, c.help) << c.type << " " << c.state << " " << c.code;
+    }
+    delete shell;
 }
 
 TEST_F(WindowTreeTest, DefaultGoesBackToTheInitialWindow)
