@@ -424,3 +424,27 @@ TEST_F(TopWindowTest, IconsReachTheWindowManager)
     EXPECT_EQ(asked, &small);
     delete window;
 }
+
+TEST_F(TopWindowTest, MaximiseMinimiseAndRestoreUnderWindowManager)
+{
+    ASSERT_TRUE(startWindowManager()) << "openbox did not start";
+    auto* window = new VrTopWindow(app.get(), "managed states", nullptr, nullptr, DecorAll, 30, 40, 300, 200);
+    window->create();
+    window->show(PlacementDefault);
+    std::string id = hexId(window->id());
+    ASSERT_TRUE(runUntil([&] { return commandOutput("xprop -id " + id + " WM_STATE").find("Normal") != std::string::npos; }));
+    // The manager maximises; the window learns its new size from the manager's configure.
+    EXPECT_TRUE(window->maximize());
+    EXPECT_TRUE(runUntil([&] { return window->getWidth() > 1000; })) << window->getWidth();
+    EXPECT_TRUE(window->restore());
+    EXPECT_TRUE(runUntil([&] { return window->getWidth() == 300 && window->getHeight() == 200; }))
+        << window->getWidth() << " x " << window->getHeight();
+    EXPECT_TRUE(window->minimize());
+    EXPECT_TRUE(runUntil([&] { return commandOutput("xprop -id " + id + " WM_STATE").find("Iconic") != std::string::npos; }));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(window->restore());
+    EXPECT_TRUE(runUntil([&] { return commandOutput("xprop -id " + id + " WM_STATE").find("Normal") != std::string::npos; }));
+    // The window is told by the map, which may come after an unmap still on its way.
+    EXPECT_TRUE(runUntil([&] { return !window->isMinimized(); }));
+    delete window;
+}
