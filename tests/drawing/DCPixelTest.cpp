@@ -73,6 +73,23 @@ TEST_F(DCPixelTest, LinesIncludeBothEnds)
     EXPECT_EQ(pixels.count(Black), 11 + 10 + 11);
 }
 
+TEST_F(DCPixelTest, LongPolylinesAreDrawnToTheirEnd)
+{
+    // More points than one request of the server holds: the last ones are drawn too.
+    std::vector<VrPoint> points(20000);
+    for (int k = 1; k <= 9; ++k)
+        points[points.size() - 10 + size_t(k)] = VrPoint{int16_t(7 * k), int16_t(7 * k)};
+    {
+        VrDCWindow dc(target);
+        dc.setForeground(Black);
+        dc.drawLines(points.data(), uint32_t(points.size()));
+    }
+    Pixels pixels = read(target);
+    EXPECT_EQ(pixels.at(30, 30), Black);
+    EXPECT_EQ(pixels.at(63, 63), Black);
+    EXPECT_EQ(pixels.count(Black), 64);
+}
+
 TEST_F(DCPixelTest, ArcsInSixtyFourthsOfADegreeCounterClockwise)
 {
     {

@@ -20,6 +20,67 @@ constexpr int PointsPerRequest = 16000;
 
 const int xLineStyles[] = {LineSolid, LineOnOffDash, LineDoubleDash};
 
+// Figures converted for the server: on the stack up to the longest list a context allows for a
+// polygon, on the heap beyond, so that painting allocates nothing in the common case.
+template <typename T>
+class FigureList {
+public:
+    static constexpr int OnStack = 1359;
+
+    explicit FigureList(int capacity)
+    {
+        if (capacity > OnStack) {
+            spill.resize(size_t(capacity));
+            items = spill.data();
+        }
+    }
+    FigureList(const FigureList&) = delete;
+    FigureList& operator=(const FigureList&) = delete;
+
+    void push(const T& item) { items[count++] = item; }
+    T* data() { return items; }
+    int size() const { return count; }
+    bool empty() const { return count == 0; }
+
+private:
+    T local[OnStack];
+    std::vector<T> spill;
+    T* items = local;
+    int count = 0;
+};
+
+// Points in absolute coordinates, for lists that are sent in pieces.
+void absolute(FigureList<XPoint>& out, const VrPoint* points, int n, bool relative)
+{
+    int16_t x = 0, y = 0;
+    for (int i = 0; i < n; ++i) {
+        // Coordinates wrap in 16 bits, as the server's own relative mode does.
+        x = relative ? int16_t(x + points[i].x) : points[i].x;
+        y = relative ? int16_t(y + points[i].y) : points[i].y;
+        out.push(XPoint{x, y});
+    }
+}
+
+// Negative sizes would be read as huge unsigned ones by the server; such figures are left
+// out, and so are empty ones unless they are outlines (an outline of width 0 is a line).
+void rectanglesOf(FigureList<XRectangle>& out, const VrRectangle* rectangles, int n, bool outline)
+{
+    for (int i = 0; i < n; ++i) {
+        const VrRectangle& r = rectangles[i];
+        if (outline ? (r.w >= 0 && r.h >= 0) : (r.w > 0 && r.h > 0))
+            out.push(XRectangle{r.x, r.y, (unsigned short)r.w, (unsigned short)r.h});
+    }
+}
+
+void arcsOf(FigureList<XArc>& out, const VrArc* arcs, int n, bool outline)
+{
+    for (int i = 0; i < n; ++i) {
+        const VrArc& a = arcs[i];
+        if (a.extent != 0 && (outline ? (a.w >= 0 && a.h >= 0) : (a.w > 0 && a.h > 0)))
+            out.push(XArc{a.x, a.y, (unsigned short)a.w, (unsigned short)a.h, a.start, a.extent});
+    }
+}
+
 }
 
 VrX11Painter::VrX11Painter(VrX11Graphics& owner, Drawable drawable)
@@ -214,24 +275,12 @@ uint32_t VrX11Painter::readPixel(int x, int y)
     return targetDepth == 1 ? (pixel ? 0xFFFFFFFFu : 0xFF000000u) : graphics.colourOf(pixel);
 }
 
-std::vector<XPoint> VrX11Painter::absolute(const VrPoint* points, int n, bool relative)
-{
-    std::vector<XPoint> out(size_t(std::max(n, 0)));
-    int16_t x = 0, y = 0;
-    for (int i = 0; i < n; ++i) {
-        // Coordinates wrap in 16 bits, as the server's own relative mode does.
-        x = relative ? int16_t(x + points[i].x) : points[i].x;
-        y = relative ? int16_t(y + points[i].y) : points[i].y;
-        out[size_t(i)] = XPoint{x, y};
-    }
-    return out;
-}
-
 void VrX11Painter::drawPoints(const VrPoint* points, int n, bool relative)
 {
     if (n <= 0)
         return;
-    std::vector<XPoint> list = absolute(points, n, relative);
+    FigureList<XPoint> list(n);
+    absolute(list, points, n, relative);
     GC context = current();
     for (int at = 0; at < n; at += PointsPerRequest)
         XDrawPoints(display, target, context, list.data() + at, std::min(PointsPerRequest, n - at), CoordModeOrigin);
@@ -241,10 +290,11 @@ void VrX11Painter::drawLines(const VrPoint* points, int n, bool relative)
 {
     if (n <= 0)
         return;
-    std::vector<XPoint> list = absolute(points, n, relative);
+    FigureList<XPoint> list(n);
+    absolute(list, points, n, relative);
     GC context = current();
     if (n == 1) {
-        XDrawPoint(display, target, context, list[0].x, list[0].y);
+        XDrawPoint(display, target, context, list.data()[0].x, list.data()[0].y);
         return;
     }
     for (int at = 0; at < n - 1; at += PointsPerRequest - 1)
@@ -255,91 +305,63 @@ void VrX11Painter::drawSegments(const VrSegment* segments, int n)
 {
     if (n <= 0)
         return;
-    std::vector<XSegment> list(static_cast<size_t>(n));
+    FigureList<XSegment> list(n);
     for (int i = 0; i < n; ++i)
-        list[size_t(i)] = XSegment{segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2};
+        list.push(XSegment{segments[i].x1, segments[i].y1, segments[i].x2, segments[i].y2});
     XDrawSegments(display, target, current(), list.data(), n);
-}
-
-namespace {
-
-// Negative sizes would be read as huge unsigned ones by the server; such figures are left out.
-std::vector<XRectangle> rectanglesOf(const VrRectangle* rectangles, int n)
-{
-    std::vector<XRectangle> list;
-    list.reserve(size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-        if (rectangles[i].w > 0 && rectangles[i].h > 0)
-            list.push_back(XRectangle{rectangles[i].x, rectangles[i].y, (unsigned short)rectangles[i].w,
-                                      (unsigned short)rectangles[i].h});
-    return list;
-}
-
-std::vector<XArc> arcsOf(const VrArc* arcs, int n)
-{
-    std::vector<XArc> list;
-    list.reserve(size_t(std::max(n, 0)));
-    for (int i = 0; i < n; ++i)
-        if (arcs[i].w > 0 && arcs[i].h > 0 && arcs[i].extent != 0)
-            list.push_back(XArc{arcs[i].x, arcs[i].y, (unsigned short)arcs[i].w, (unsigned short)arcs[i].h,
-                                arcs[i].start, arcs[i].extent});
-    return list;
-}
-
 }
 
 void VrX11Painter::drawRectangles(const VrRectangle* rectangles, int n)
 {
-    // An outline of width or height 0 is still a line.
-    std::vector<XRectangle> list;
-    for (int i = 0; i < n; ++i)
-        if (rectangles[i].w >= 0 && rectangles[i].h >= 0)
-            list.push_back(XRectangle{rectangles[i].x, rectangles[i].y, (unsigned short)rectangles[i].w,
-                                      (unsigned short)rectangles[i].h});
+    FigureList<XRectangle> list(n);
+    rectanglesOf(list, rectangles, n, true);
     if (!list.empty())
-        XDrawRectangles(display, target, current(), list.data(), int(list.size()));
+        XDrawRectangles(display, target, current(), list.data(), list.size());
 }
 
 void VrX11Painter::drawArcs(const VrArc* arcs, int n)
 {
-    std::vector<XArc> list;
-    for (int i = 0; i < n; ++i)
-        if (arcs[i].w >= 0 && arcs[i].h >= 0 && arcs[i].extent != 0)
-            list.push_back(XArc{arcs[i].x, arcs[i].y, (unsigned short)arcs[i].w, (unsigned short)arcs[i].h,
-                                arcs[i].start, arcs[i].extent});
+    FigureList<XArc> list(n);
+    arcsOf(list, arcs, n, true);
     if (!list.empty())
-        XDrawArcs(display, target, current(), list.data(), int(list.size()));
+        XDrawArcs(display, target, current(), list.data(), list.size());
 }
 
 void VrX11Painter::fillRectangles(const VrRectangle* rectangles, int n)
 {
-    std::vector<XRectangle> list = rectanglesOf(rectangles, n);
+    FigureList<XRectangle> list(n);
+    rectanglesOf(list, rectangles, n, false);
     if (!list.empty())
-        XFillRectangles(display, target, current(), list.data(), int(list.size()));
+        XFillRectangles(display, target, current(), list.data(), list.size());
 }
 
 void VrX11Painter::fillArcs(const VrArc* arcs, int n, bool pie)
 {
-    std::vector<XArc> list = arcsOf(arcs, n);
+    FigureList<XArc> list(n);
+    arcsOf(list, arcs, n, false);
     if (list.empty())
         return;
     values.arc_mode = pie ? ArcPieSlice : ArcChord;
     changed |= GCArcMode;
-    XFillArcs(display, target, current(), list.data(), int(list.size()));
+    XFillArcs(display, target, current(), list.data(), list.size());
 }
 
 void VrX11Painter::fillPolygon(const VrPoint* points, int n, VrPolygonShape shape, bool relative)
 {
     if (n < 3)
         return;
-    std::vector<XPoint> list = absolute(points, n, relative);
-    int xShape = shape == VrPolygonShape::ShapeConvex ? Convex : shape == VrPolygonShape::ShapeNonconvex ? Nonconvex : Complex;
+    FigureList<XPoint> list(n);
+    absolute(list, points, n, relative);
+    int xShape = shape == VrPolygonShape::ShapeConvex      ? Convex
+                 : shape == VrPolygonShape::ShapeNonconvex ? Nonconvex
+                                                           : Complex;
     XFillPolygon(display, target, current(), list.data(), n, xShape, CoordModeOrigin);
 }
 
 void VrX11Painter::invertPattern(const VrRectangle* rectangles, int n, int pattern, int originX, int originY)
 {
-    std::vector<XRectangle> list = rectanglesOf(rectangles, n);
+    FigureList<XRectangle> list(n);
+    rectanglesOf(list, rectangles, n, false);
     if (list.empty())
         return;
     GC context = scratch();
@@ -354,7 +376,7 @@ void VrX11Painter::invertPattern(const VrRectangle* rectangles, int n, int patte
     XChangeGC(display, context, GCFunction | GCForeground | GCPlaneMask | GCFillStyle | GCStipple |
                                     GCTileStipXOrigin | GCTileStipYOrigin,
               &invert);
-    XFillRectangles(display, target, context, list.data(), int(list.size()));
+    XFillRectangles(display, target, context, list.data(), list.size());
     XFreeGC(display, context);
 }
 

@@ -57,8 +57,6 @@ private:
     void readGeometry();
     XftDraw* textSurface();
     XftColor xftColour(uint32_t colour) const;
-    // Points in absolute coordinates, for lists that are sent in pieces.
-    static std::vector<XPoint> absolute(const VrPoint* points, int n, bool relative);
 
     VrX11Graphics& graphics;
     Display* display = nullptr;
