@@ -501,10 +501,12 @@ void VrApp::errorBeep()
 void VrApp::setWaitCursorEverywhere(bool waiting)
 {
     // The window system has no cursor of the whole application: every window gets it.
+    VrWindow* root = loop->rootWindow();
     loop->windowTable().forEach([&](uintptr_t, void* value) {
         VrWindow* window = static_cast<VrWindow*>(value);
         VrNativeWindow* native = window->nativeWindow();
-        if (!native)
+        // The desktop's cursor is not the application's to change.
+        if (!native || window == root)
             return;
         VrCursor* cursor = waiting ? waitCursor : window->getDefaultCursor();
         native->setCursor(cursor ? VrNativeCursor(cursor->id()) : 0);

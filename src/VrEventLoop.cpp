@@ -747,6 +747,8 @@ bool VrEventLoop::nextEvent(VrNativeEvent& event, bool blocking)
     return waitForWork(event);
 }
 
+// Blocking, answers the invocation's code. Without blocking, answers 1 when nothing was left
+// to do and -1 when the invocation was ended.
 int VrEventLoop::runInvocation(VrWindow* window, bool modal, bool blocking, bool whileShown)
 {
     VrInvocation invocation;
@@ -780,7 +782,6 @@ int VrEventLoop::run()
 
 bool VrEventLoop::runPending()
 {
-    // 1: nothing left to do; -1: stop ended it.
     return runInvocation(nullptr, false, false, false) == 1;
 }
 
