@@ -113,8 +113,10 @@ public:
     virtual void drawIconShaded(VrId::Handle pixmap, VrId::Handle mask, int32_t w, int32_t h, int32_t dx,
                                 int32_t dy);
     virtual void drawIconSunken(VrId::Handle etchMask, int32_t w, int32_t h, int32_t dx, int32_t dy);
-    // UTF-8 text with y on the baseline; the image form fills the text's box with the
-    // background first.
+    // UTF-8 text with y on the baseline (bytes that are not UTF-8 are read as Latin-1); the
+    // image form fills the text's box with the background first. Text in the copy function is
+    // anti-aliased; in any other function its ink is one bit deep, so that the function applies
+    // to it exactly (XOR text drawn twice leaves nothing).
     virtual void drawText(int32_t x, int32_t y, const char* text, uint32_t length);
     virtual void drawImageText(int32_t x, int32_t y, const char* text, uint32_t length);
     void drawText(int32_t x, int32_t y, const char* text);
