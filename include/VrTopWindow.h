@@ -85,7 +85,8 @@ public:
 
     void setTitle(const VrString& text);
     const VrString& getTitle() const { return title; }
-    // The icons are not owned; the window manager gets their pixels (alpha as the mask).
+    // The icons are not owned; the window manager gets their pixels (alpha as the mask), so
+    // images given as icons keep them (ImageKeep).
     void setIcon(VrImage* image);
     VrImage* getIcon() const { return icon; }
     void setMiniIcon(VrImage* image);
