@@ -68,6 +68,9 @@ public:
     // OpenGL. Context and surface failures throw VrWindowException.
     virtual const std::vector<VrGLConfig>& glConfigs() = 0;
     virtual std::unique_ptr<VrGLContext> createGLContext(const VrGLConfig& config, VrGLContext* share) = 0;
+    // The same, answering null and the reason instead, for callers with failure texts of their own.
+    virtual std::unique_ptr<VrGLContext> tryCreateGLContext(const VrGLConfig& config, VrGLContext* share,
+                                                            std::string& failure) = 0;
     virtual std::unique_ptr<VrGLOffscreen> createGLOffscreen(const VrGLConfig& config, int width, int height) = 0;
     // The context current on the calling thread, if it is one of this platform's.
     virtual VrGLContext* currentGLContext() = 0;

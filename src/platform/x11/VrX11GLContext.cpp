@@ -8,26 +8,61 @@
 #include "platform/x11/VrX11GLOffscreen.h"
 #include "platform/x11/VrX11Platform.h"
 
+#include <algorithm>
+
 thread_local VrX11GLContext* VrX11GLContext::currentContext = nullptr;
 
 VrX11GLContext::VrX11GLContext(VrX11Platform& platform, const VrGLConfig& config, VrX11GLContext* share)
+    : VrX11GLContext(platform, config)
+{
+    std::string failure;
+    if (!make(share, failure))
+        vrThrowPlatformError(failure);
+}
+
+VrX11GLContext::VrX11GLContext(VrX11Platform& platform, const VrGLConfig& config)
     : VrGLContext(config), platform(platform), display(platform.x11().display())
 {
-    GLXFBConfig native = platform.glConfigTable().native(config);
+}
+
+std::unique_ptr<VrX11GLContext> VrX11GLContext::tryCreate(VrX11Platform& platform, const VrGLConfig& config,
+                                                          VrX11GLContext* share, std::string& failure)
+{
+    std::unique_ptr<VrX11GLContext> made(new VrX11GLContext(platform, config));
+    if (!made->make(share, failure))
+        return nullptr;
+    return made;
+}
+
+bool VrX11GLContext::make(VrX11GLContext* share, std::string& failure)
+{
+    const std::vector<VrGLConfig>& offered = platform.glConfigTable().list();
+    bool listed = std::any_of(offered.begin(), offered.end(),
+                              [this](const VrGLConfig& c) { return c.index == glConfig.index; });
+    if (!listed) {
+        failure = "GLX: framebuffer configuration " + std::to_string(glConfig.index) + " is not offered";
+        return false;
+    }
+    GLXFBConfig native = platform.glConfigTable().native(glConfig);
     VrX11ErrorTrap trap(display);
     context = glXCreateNewContext(display, native, GLX_RGBA_TYPE, share ? share->context : nullptr, True);
     bool failed = trap.failed();
     if (failed || !context) {
         if (context)
             glXDestroyContext(display, context);
+        context = nullptr;
         std::string reason = failed ? trap.errorText() : "the server made none";
-        vrThrowPlatformError("GLX: cannot create a context for configuration " + std::to_string(config.index) +
-                             (share ? " sharing lists" : "") + ": " + reason);
+        failure = "GLX: cannot create a context for configuration " + std::to_string(glConfig.index) +
+                  (share ? " sharing lists" : "") + ": " + reason;
+        return false;
     }
+    return true;
 }
 
 VrX11GLContext::~VrX11GLContext()
 {
+    if (!context)
+        return;
     if (isCurrent())
         release();
     VrX11ErrorTrap trap(display);

@@ -7,6 +7,9 @@
 #include <X11/Xlib.h>
 #include <GL/glx.h>
 
+#include <memory>
+#include <string>
+
 class VrX11Platform;
 
 class VrX11GLContext : public VrGLContext {
@@ -14,6 +17,9 @@ public:
     // Failures (no context, or an X error such as BadMatch for an unshareable context)
     // throw VrWindowException.
     VrX11GLContext(VrX11Platform& platform, const VrGLConfig& config, VrX11GLContext* share);
+    // The same failures answer null and the reason.
+    static std::unique_ptr<VrX11GLContext> tryCreate(VrX11Platform& platform, const VrGLConfig& config,
+                                                     VrX11GLContext* share, std::string& failure);
     ~VrX11GLContext() override;
 
     bool makeCurrent(const VrNativeWindow& window) override;
@@ -26,6 +32,10 @@ public:
     static VrX11GLContext* current();
 
 private:
+    // An empty context (null) for tryCreate to fill.
+    VrX11GLContext(VrX11Platform& platform, const VrGLConfig& config);
+    // Makes the GLX context; false with the reason on failure.
+    bool make(VrX11GLContext* share, std::string& failure);
     bool makeCurrentOn(GLXDrawable drawable, bool fbconfigDrawable, const char* what);
 
     VrX11Platform& platform;

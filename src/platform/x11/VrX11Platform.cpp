@@ -191,6 +191,12 @@ std::unique_ptr<VrGLContext> VrX11Platform::createGLContext(const VrGLConfig& co
     return std::make_unique<VrX11GLContext>(*this, config, static_cast<VrX11GLContext*>(share));
 }
 
+std::unique_ptr<VrGLContext> VrX11Platform::tryCreateGLContext(const VrGLConfig& config, VrGLContext* share,
+                                                               std::string& failure)
+{
+    return VrX11GLContext::tryCreate(*this, config, static_cast<VrX11GLContext*>(share), failure);
+}
+
 std::unique_ptr<VrGLOffscreen> VrX11Platform::createGLOffscreen(const VrGLConfig& config, int width, int height)
 {
     return std::make_unique<VrX11GLOffscreen>(*this, config, width, height);

@@ -41,6 +41,8 @@ public:
 
     const std::vector<VrGLConfig>& glConfigs() override;
     std::unique_ptr<VrGLContext> createGLContext(const VrGLConfig& config, VrGLContext* share) override;
+    std::unique_ptr<VrGLContext> tryCreateGLContext(const VrGLConfig& config, VrGLContext* share,
+                                                    std::string& failure) override;
     std::unique_ptr<VrGLOffscreen> createGLOffscreen(const VrGLConfig& config, int width, int height) override;
     VrGLContext* currentGLContext() override;
 
