@@ -3,6 +3,7 @@
 // cursors, colours and timings) and runs the event loop.
 #pragma once
 
+#include "VrColour.h"
 #include "VrEventLoop.h"
 #include "VrLockable.h"
 #include "VrObject.h"
@@ -222,18 +223,18 @@ private:
     uint32_t tipTime = 3000;
     int32_t dragDelta = 6;
     int32_t wheelLines = 10;
-    uint32_t borderColor = 0xFF000000u;
-    uint32_t baseColor = 0xFFC8D0D4u;
-    uint32_t hiliteColor = 0xFFFFFFFFu;
-    uint32_t shadowColor = 0xFF84898Bu;
-    uint32_t backColor = 0xFFFFFFFFu;
-    uint32_t foreColor = 0xFF000000u;
-    uint32_t selForeColor = 0xFFFFFFFFu;
-    uint32_t selBackColor = 0xFF6A240Au;
-    uint32_t tipForeColor = 0xFF000000u;
-    uint32_t tipBackColor = 0xFFE1FFFFu;
-    uint32_t selMenuTextColor = 0xFFFFFFFFu;
-    uint32_t selMenuBackColor = 0xFF6A240Au;
+    uint32_t borderColor = makeColour(0, 0, 0);
+    uint32_t baseColor = makeColour(212, 208, 200);
+    uint32_t hiliteColor = makeHiliteColor(baseColor);
+    uint32_t shadowColor = makeShadowColor(baseColor);
+    uint32_t backColor = makeColour(255, 255, 255);
+    uint32_t foreColor = makeColour(0, 0, 0);
+    uint32_t selForeColor = makeColour(255, 255, 255);
+    uint32_t selBackColor = makeColour(10, 36, 106);
+    uint32_t tipForeColor = makeColour(0, 0, 0);
+    uint32_t tipBackColor = makeColour(255, 255, 225);
+    uint32_t selMenuTextColor = makeColour(255, 255, 255);
+    uint32_t selMenuBackColor = makeColour(10, 36, 106);
 
     VrCursor* waitCursor = nullptr;
     VrCursor* cursors[CursorCount] = {};
