@@ -126,10 +126,25 @@ TEST_F(WindowNativeTest, RecalcMarksAncestorsAndLaysOutOncePerIdlePass)
     EXPECT_FALSE(frame->isDirty());
     EXPECT_FALSE(shell->isDirty());
 
-    // Same geometry on a clean window: nothing happens; a new size lays the window out.
+    // Same geometry on a clean window: no request reaches the server and nothing is laid out;
+    // a new size is one configure and one layout.
+    XSelectInput(peer, Window(leaf->id()), StructureNotifyMask);
+    serverView(leaf);
+    auto configures = [&] {
+        serverView(leaf);
+        int n = 0;
+        XEvent event;
+        while (XCheckTypedWindowEvent(peer, Window(leaf->id()), ConfigureNotify, &event))
+            n++;
+        return n;
+    };
     leaf->position(1, 1, 10, 10);
+    leaf->move(1, 1);
+    leaf->resize(10, 10);
+    EXPECT_EQ(configures(), 0);
     EXPECT_EQ(leaf->layouts, 1);
     leaf->position(1, 1, 12, 10);
+    EXPECT_EQ(configures(), 1);
     EXPECT_EQ(leaf->layouts, 2);
     EXPECT_EQ(serverView(leaf).width, 12);
 
