@@ -2,7 +2,15 @@
 #include "DrawingFixture.h"
 
 #include "VrCursor.h"
+#include "VrDCWindow.h"
 #include "VrVisual.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(Cursor, PixelsFromSourceAndMaskBits)
 {
@@ -67,4 +75,89 @@ TEST_F(CursorTest, TrueColourVisualOfTheScreen)
     EXPECT_EQ(visual.getNumRed(), 256u);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(visual.setMaxColors(50), "VrVisual::setMaxColors: visual already initialized.");
+}
+
+namespace {
+
+// A private X server of 8-bit palette screen, for the visual that has no true colour.
+class PaletteServer {
+public:
+    PaletteServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "320x240x8", "-nolisten", "tcp", "-noreset",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char number[16] = {};
+        ssize_t got = pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        close(fds[0]);
+        if (got > 0)
+            display = ":" + std::string(number, size_t(got - (number[got - 1] == '\n')));
+    }
+    ~PaletteServer()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    PaletteServer(const PaletteServer&) = delete;
+    PaletteServer& operator=(const PaletteServer&) = delete;
+
+    std::string display;
+
+private:
+    pid_t pid = -1;
+};
+
+}
+
+TEST(PaletteVisual, CubeWithinTheMaximumColoursAndExactColoursDrawn)
+{
+    VrTestWatchdog watchdog(60);
+    PaletteServer server;
+    ASSERT_FALSE(server.display.empty()) << "Xvfb did not start";
+    std::string previous = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", server.display.c_str(), 1);
+    char pattern[] = "/tmp/vrpalettetest.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    setenv("XDG_CONFIG_HOME", pattern, 1);
+    {
+        VrApp app("palettetest", "Corvane");
+        char name[] = "palettetest", option[] = "-maxcolors", count[] = "27";
+        char* argv[] = {name, option, count, nullptr};
+        int argc = 3;
+        app.init(argc, argv, true);
+        app.create();
+        VrVisual* visual = app.getDefaultVisual();
+        ASSERT_TRUE(visual->isCreated());
+        EXPECT_EQ(visual->getType(), uint32_t(VisualPalette));
+        EXPECT_EQ(visual->getDepth(), 8u);
+        EXPECT_EQ(visual->getNumRed(), 3u);
+        EXPECT_EQ(visual->getNumColors(), 27u);
+
+        VrWindow* shell = new VrWindow(&app, nullptr, 0, 0, 0, 16, 16);
+        shell->create();
+        shell->show();
+        // Pixels of the window can be read once the server shows it.
+        VrColour seen = 0;
+        for (int turn = 0; turn < 400 && seen != makeColour(200, 30, 90); ++turn) {
+            app.runPending();
+            usleep(5000);
+            VrDCWindow dc(shell);
+            dc.setForeground(makeColour(200, 30, 90));
+            dc.fillRectangle(0, 0, 16, 16);
+            seen = dc.readPixel(8, 8);
+        }
+        EXPECT_EQ(seen, makeColour(200, 30, 90));
+    }
+    std::filesystem::remove_all(pattern);
+    setenv("DISPLAY", previous.c_str(), 1);
 }
