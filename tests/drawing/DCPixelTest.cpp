@@ -310,6 +310,31 @@ TEST_F(DCPixelTest, TextInkLiesWhereTheMetricsSay)
     EXPECT_GT(pixels.count(Black), 20);
 }
 
+TEST_F(DCPixelTest, TextIsClippedLikeEveryFigure)
+{
+    VrFont font(app.get(), "DejaVu Sans,200,bold");
+    font.create();
+    {
+        VrDCWindow dc(target);
+        dc.setFont(&font);
+        dc.setForeground(Black);
+        dc.setClipRectangle(0, 0, 10, 64);
+        dc.drawText(2, 30, "WW");
+        // A clip changed after text was drawn holds for the next text too.
+        dc.setClipRectangle(40, 0, 10, 64);
+        dc.fillRectangle(0, 50, 64, 2);
+        dc.drawText(30, 30, "WW");
+    }
+    Pixels pixels = read(target);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            if (pixels.at(x, y) != White) {
+                ASSERT_TRUE(x < 10 || (x >= 40 && x < 50)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(pixels.count(Black), 40);
+}
+
 TEST_F(DCPixelTest, TextInOtherFunctionsGoesThroughAMask)
 {
     VrFont font(app.get(), "DejaVu Sans,140,bold");
