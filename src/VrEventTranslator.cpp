@@ -86,6 +86,17 @@ void VrEventTranslator::setWindowPoint(const VrWindow* window)
     windowPoint(window, record.rootX, record.rootY, record.winX, record.winY);
 }
 
+void VrEventTranslator::placePointer(const VrWindow* window, const VrNativeEvent& event)
+{
+    VrEventRecord& record = loop.eventRecord();
+    if (window->id() == event.window) {
+        record.winX = event.winX;
+        record.winY = event.winY;
+    } else {
+        setWindowPoint(window);
+    }
+}
+
 void VrEventTranslator::translate(VrNativeEvent& event)
 {
     VrEventRecord& record = loop.eventRecord();
@@ -165,8 +176,7 @@ void VrEventTranslator::key(const VrNativeEvent& event)
     record.text = press ? VrString(event.text.c_str()) : VrString();
     uint16_t type = press ? MsgKeyPress : MsgKeyRelease;
     if (VrWindow* grab = loop.keyboardGrabWindow()) {
-        if (grab->id() != event.window)
-            setWindowPoint(grab);
+        placePointer(grab, event);
         send(grab, type);
         return;
     }
@@ -180,8 +190,7 @@ void VrEventTranslator::key(const VrNativeEvent& event)
             beep();
         return;
     }
-    if (target->id() != event.window)
-        setWindowPoint(target);
+    placePointer(target, event);
     send(target, type);
 }
 
@@ -245,38 +254,27 @@ void VrEventTranslator::motion(const VrNativeEvent& event, bool sendMotion)
             record.moved = true;
     }
     VrWindow* window = loop.findWindow(event.window);
-    VrWindow* grab = loop.mouseGrabWindow();
+    VrEventLoop::Watch watched(loop, window);
     VrWindow* crossing = window;
-    record.winX = event.winX;
-    record.winY = event.winY;
-    if (grab) {
-        if (grab->id() != event.window)
-            setWindowPoint(grab);
+    if (VrWindow* grab = loop.mouseGrabWindow()) {
+        placePointer(grab, event);
         bool inside = record.winX >= 0 && record.winY >= 0 && record.winX < grab->getWidth() &&
                       record.winY < grab->getHeight();
         crossing = inside ? grab : grab->getParent();
     }
-    VrEventLoop::Watch watched(loop, window);
-    if (crossing && crossing != loop.cursorWindow()) {
-        int32_t keepX = record.winX, keepY = record.winY;
+    if (crossing && crossing != loop.cursorWindow())
         crossTo(crossing, event.rootX, event.rootY);
-        record.winX = keepX;
-        record.winY = keepY;
-    }
     if (!sendMotion)
         return;
+    // The window system repeats positions (after grabs, for example): only news are sent.
     if (event.window == lastMotionWindow && event.winX == lastMotionX && event.winY == lastMotionY)
         return;
     record.code = 0;
-    if ((grab = loop.mouseGrabWindow())) {
-        if (grab->id() != event.window)
-            setWindowPoint(grab);
-        else
-            record.winX = event.winX, record.winY = event.winY;
+    if (VrWindow* grab = loop.mouseGrabWindow()) {
+        placePointer(grab, event);
         send(grab, MsgMotion);
     } else if (watched.alive() && loop.inputAllowed(window)) {
-        record.winX = event.winX;
-        record.winY = event.winY;
+        placePointer(window, event);
         send(window, MsgMotion);
     }
     record.lastX = record.winX;
@@ -319,8 +317,7 @@ void VrEventTranslator::button(const VrNativeEvent& event)
     }
     VrWindow* window = loop.findWindow(event.window);
     if (VrWindow* grab = loop.mouseGrabWindow()) {
-        if (grab->id() != event.window)
-            setWindowPoint(grab);
+        placePointer(grab, event);
         send(grab, type);
     } else if (loop.inputAllowed(window)) {
         send(window, type);
@@ -341,7 +338,7 @@ void VrEventTranslator::wheel(const VrNativeEvent& event)
     record.rootY = event.rootY;
     record.state = event.state;
     if (VrWindow* grab = loop.mouseGrabWindow()) {
-        setWindowPoint(grab);
+        placePointer(grab, event);
         send(grab, MsgMouseWheel);
         return;
     }

@@ -41,6 +41,8 @@ private:
     // The screen point in the window's coordinates; false when the window system cannot tell.
     bool windowPoint(const VrWindow* window, int rootX, int rootY, int32_t& winX, int32_t& winY) const;
     void setWindowPoint(const VrWindow* window);
+    // The event's pointer position in the window, from the event itself when it is the window's.
+    void placePointer(const VrWindow* window, const VrNativeEvent& event);
     void beep() const;
     VrObject* sender() const;
 
