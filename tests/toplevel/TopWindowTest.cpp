@@ -364,6 +364,7 @@ TEST_F(TopWindowTest, SizeLimitsFollowTheDecorations)
         child->preferredWidth = 120;
         child->preferredHeight = 80;
         window->create();
+        pumpIdle();
         std::string hints = commandOutput("xprop -id " + hexId(window->id()) + " WM_NORMAL_HINTS");
         if (c.minimum)
             EXPECT_NE(hints.find(c.minimum), std::string::npos) << hints;
@@ -413,9 +414,11 @@ TEST_F(TopWindowTest, IconsReachTheWindowManager)
     small.fill(0xFF00FF00u);
     auto* window = new VrTopWindow(app.get(), "icons", &big, nullptr, DecorAll, 0, 0, 100, 100);
     window->create();
+    pumpIdle();
     std::string icons = commandOutput("xprop -id " + hexId(window->id()) + " -notype 32c _NET_WM_ICON");
     EXPECT_NE(icons.find("_NET_WM_ICON = 32, 32, 4294901760"), std::string::npos) << icons.substr(0, 200);
     window->setMiniIcon(&small);
+    pumpIdle();
     icons = commandOutput("xprop -id " + hexId(window->id()) + " -notype 32c _NET_WM_ICON");
     EXPECT_NE(icons.find(", 16, 16, 4278255360"), std::string::npos) << icons.substr(0, 200);
     EXPECT_EQ(window->getMiniIcon(), &small);
@@ -446,5 +449,41 @@ TEST_F(TopWindowTest, MaximiseMinimiseAndRestoreUnderWindowManager)
     EXPECT_TRUE(runUntil([&] { return commandOutput("xprop -id " + id + " WM_STATE").find("Normal") != std::string::npos; }));
     // The window is told by the map, which may come after an unmap still on its way.
     EXPECT_TRUE(runUntil([&] { return !window->isMinimized(); }));
+    delete window;
+}
+
+TEST_F(TopWindowTest, TitleChangesReachTheWindowManager)
+{
+    auto* window = new VrTopWindow(app.get(), "before", nullptr, nullptr, DecorAll, 0, 0, 100, 100);
+    window->create();
+    VrString title("Quadrivu \xc3\xa9t\xc3\xa9");
+    window->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetStringValue), &title);
+    pumpIdle();
+    std::string names = commandOutput("xprop -id " + hexId(window->id()) + " _NET_WM_NAME");
+    EXPECT_NE(names.find("Quadrivu \xc3\xa9t\xc3\xa9"), std::string::npos) << names;
+    VrString asked;
+    window->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdGetStringValue), &asked);
+    EXPECT_EQ(asked, title);
+    delete window;
+}
+
+// Up and Down go to the nearest shown child above or below, stepping over those that refuse.
+TEST_F(TopWindowTest, ArrowsMoveTheFocusByPosition)
+{
+    auto* window = new VrTopWindow(app.get(), "grid", nullptr, nullptr, DecorAll, 0, 0, 100, 200);
+    FocusLeaf* rows[4];
+    for (FocusLeaf*& row : rows)
+        row = new FocusLeaf(window, LayoutSideTop, 0, 0);
+    window->create();
+    pumpIdle();
+    rows[2]->disable();
+    rows[0]->setFocus();
+    EXPECT_EQ(window->handle(nullptr, vrSelector(MsgFocusDown, 0), nullptr), 1);
+    EXPECT_EQ(window->getFocus(), rows[1]);
+    EXPECT_EQ(window->handle(nullptr, vrSelector(MsgFocusDown, 0), nullptr), 1);
+    EXPECT_EQ(window->getFocus(), rows[3]) << "the disabled row is stepped over";
+    EXPECT_EQ(window->handle(nullptr, vrSelector(MsgFocusDown, 0), nullptr), 0) << "nothing below the last";
+    EXPECT_EQ(window->handle(nullptr, vrSelector(MsgFocusUp, 0), nullptr), 1);
+    EXPECT_EQ(window->getFocus(), rows[1]);
     delete window;
 }
