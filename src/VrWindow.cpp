@@ -550,7 +550,7 @@ void VrWindow::layout()
 
 bool VrWindow::contains(int32_t px, int32_t py) const
 {
-    return x <= px && px < x + width && y <= py && py < y + height;
+    return x <= px && px < int64_t(x) + width && y <= py && py < int64_t(y) + height;
 }
 
 int32_t VrWindow::getDefaultWidth()
@@ -944,12 +944,13 @@ void VrWindow::update(int32_t rx, int32_t ry, int32_t rw, int32_t rh)
 {
     if (!native)
         return;
-    int32_t left = std::max(rx, 0);
-    int32_t top = std::max(ry, 0);
-    int32_t right = std::min(rx + rw, width);
-    int32_t bottom = std::min(ry + rh, height);
+    // Wide arithmetic: a rectangle reaching past the coordinate range is clipped, not wrapped.
+    int64_t left = std::max<int64_t>(rx, 0);
+    int64_t top = std::max<int64_t>(ry, 0);
+    int64_t right = std::min<int64_t>(int64_t(rx) + rw, width);
+    int64_t bottom = std::min<int64_t>(int64_t(ry) + rh, height);
     if (right > left && bottom > top)
-        loop->invalidate(this, left, top, right - left, bottom - top);
+        loop->invalidate(this, int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top));
 }
 
 void VrWindow::repaint()

@@ -9,6 +9,8 @@
 #include "VrImage.h"
 #include "VrRootWindow.h"
 
+#include <climits>
+
 using WindowNativeTest = WindowTest;
 
 TEST_F(WindowNativeTest, WindowsAppearWhereTheirGeometrySaysAndFollowChanges)
@@ -293,6 +295,13 @@ TEST_F(WindowNativeTest, PaintFillsTheWindowWithItsBackgroundColour)
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(15, 10) == 0xFF0000; })) << std::hex << pixelAt(15, 10);
     w->setBackColor(0xFF00FF00u);  // green
     EXPECT_TRUE(pumpUntil([&] { return pixelAt(29, 19) == 0x00FF00; })) << std::hex << pixelAt(29, 19);
+    // Rectangles reaching past the coordinate range are clipped, never wrapped.
+    w->update(INT32_MAX - 5, 0, INT32_MAX, 10);
+    w->update(-10, INT32_MAX - 1, 50, INT32_MAX);
+    EXPECT_FALSE(w->contains(INT32_MAX - 1, 15));
+    EXPECT_TRUE(w->contains(39, 29));
+    EXPECT_FALSE(w->contains(40, 29));
+    pump(20);
     delete shell;
 }
 
