@@ -54,6 +54,7 @@ public:
     // null withdraws it.
     using ColourNameReader = uint32_t (*)(const char* name);
     static void setColourNameReader(ColourNameReader reader);
+    static ColourNameReader installedColourNameReader();
 
     // The application object hands in its lock, which brackets every operation of every
     // settings object; null withdraws it.

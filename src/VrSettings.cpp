@@ -442,6 +442,11 @@ void VrSettings::setColourNameReader(ColourNameReader reader)
     colourNameReader.store(reader);
 }
 
+VrSettings::ColourNameReader VrSettings::installedColourNameReader()
+{
+    return colourNameReader.load();
+}
+
 void VrSettings::setApplicationLock(VrLockable* lockable)
 {
     applicationLock.store(lockable);

@@ -182,14 +182,16 @@ TEST_F(SettingsFile, IntegerEntries)
 TEST_F(SettingsFile, ColourEntriesGoThroughTheInstalledColourNames)
 {
     load("[C]\nback=Gray\nodd=nonsense\n");
-    EXPECT_EQ(settings.readColorEntry("C", "back", 7), 7u);
+    const VrSettings::ColourNameReader libraryReader = VrSettings::installedColourNameReader();
+    VrSettings::setColourNameReader(nullptr);
+    EXPECT_EQ(settings.readColorEntry("C", "back", 7), 7u) << "no reader: the default";
     VrSettings::setColourNameReader([](const char* name) -> uint32_t {
         return std::string(name) == "Gray" ? 0xFFBEBEBEu : 0u;
     });
     EXPECT_EQ(settings.readColorEntry("C", "back", 7), 0xFFBEBEBEu);
     EXPECT_EQ(settings.readColorEntry("C", "odd", 7), 0u);
     EXPECT_EQ(settings.readColorEntry("C", "absent", 7), 7u);
-    VrSettings::setColourNameReader(nullptr);
+    VrSettings::setColourNameReader(libraryReader);
 }
 
 TEST_F(SettingsFile, TypedWritesArePersistedAndMarkChanged)
