@@ -3,6 +3,7 @@
 #include "VrCursor.h"
 
 #include "VrApp.h"
+#include "VrIOException.h"
 #include "VrImageException.h"
 #include "VrOutput.h"
 #include "VrStream.h"
@@ -135,7 +136,7 @@ void VrCursor::load(VrStream& stream)
     stream >> w >> h >> hotX >> hotY >> options >> hasPixels;
     // Sizes from outside are checked before they size an allocation.
     if (w < 0 || h < 0 || w > MaxSize || h > MaxSize)
-        throw VrImageException("unable to load cursor: bad size");
+        throw VrIOException(__FILE__, __LINE__, "VrCursor::load: corrupt cursor size");
     width = w;
     height = h;
     options &= ~uint32_t(CursorOwnsPixels);

@@ -1,10 +1,18 @@
 // Cursors from bits and stock shapes, the built-in cursors, and the screen's visual.
+// Before the fixture: Xlib defines Status as a macro.
+#include "VrMemoryStream.h"
+
 #include "DrawingFixture.h"
 
+#include "VrAccelTable.h"
 #include "VrCursor.h"
 #include "VrDCWindow.h"
+#include "VrEventRecord.h"
+#include "VrIOException.h"
+#include "VrKeys.h"
 #include "VrVisual.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -160,4 +168,65 @@ TEST(PaletteVisual, CubeWithinTheMaximumColoursAndExactColoursDrawn)
     }
     std::filesystem::remove_all(pattern);
     setenv("DISPLAY", previous.c_str(), 1);
+}
+
+TEST(Cursor, SavedPixelsLoadBackAndOversizedSizesAreRefused)
+{
+    const uint8_t bits[2] = {0x05, 0x03};
+    VrCursor cursor(nullptr, bits, bits, 4, 2, 1, 1);
+    std::vector<uint8_t> bytes;
+    {
+        VrMemoryStream out;
+        ASSERT_TRUE(out.open(VrStream::Saving));
+        cursor.save(out);
+        bytes.assign(out.data(), out.data() + out.size());
+        out.close();
+    }
+    VrCursor loaded;
+    {
+        VrMemoryStream in;
+        ASSERT_TRUE(in.open(VrStream::Loading, static_cast<const void*>(bytes.data()), int64_t(bytes.size())));
+        loaded.load(in);
+        in.close();
+    }
+    ASSERT_NE(loaded.getPixels(), nullptr);
+    EXPECT_EQ(loaded.getWidth(), 4);
+    EXPECT_EQ(loaded.getHotX(), 1);
+    EXPECT_TRUE(std::equal(cursor.getPixels(), cursor.getPixels() + 8, loaded.getPixels()));
+
+    // A size from the stream that would overflow the pixel count is refused before allocating.
+    std::vector<uint8_t> block;
+    {
+        VrMemoryStream out;
+        ASSERT_TRUE(out.open(VrStream::Saving));
+        out.saveObject(nullptr);
+        out << int32_t(0x10000) << int32_t(0x10000) << int32_t(0) << int32_t(0) << uint32_t(0) << uint8_t(1);
+        block.assign(out.data(), out.data() + out.size());
+        out.close();
+    }
+    VrMemoryStream in;
+    ASSERT_TRUE(in.open(VrStream::Loading, static_cast<const void*>(block.data()), int64_t(block.size())));
+    VrCursor victim;
+    EXPECT_THROW(victim.load(in), VrIOException);
+    in.close();
+}
+
+using HotKeyTest = DrawingTest;
+
+TEST_F(HotKeyTest, HotKeysGoToTheFirstTableUpTheParentChain)
+{
+    start();
+    VrWindow* shell = new VrWindow(app.get(), nullptr, 0, 0, 0, 50, 50);
+    VrAccelTable* table = new VrAccelTable;
+    shell->setAccelTable(table);
+    VrWindow* inner = new VrWindow(new VrWindow(shell, 0, 0, 0, 20, 20), 0, 0, 0, 10, 10);
+    uint32_t code = VrAccelTable::makeCode(StateAlt, 'f');
+    VrAccelTable::addHotKey(inner, code);
+    EXPECT_EQ(table->targetOfAccel(code), inner);
+    VrEventRecord event;
+    event.state = StateAlt;
+    event.code = 'f';
+    EXPECT_EQ(table->handle(nullptr, vrSelector(MsgKeyPress, 0), &event), 1);
+    VrAccelTable::removeHotKey(inner, code);
+    EXPECT_FALSE(table->hasAccel(code));
 }
