@@ -27,7 +27,7 @@ public:
     };
 
     VrPopup() = default;
-    VrPopup(VrWindow* ownerWindow, uint32_t opts = FrameRaised | FrameThick, int32_t x = 0, int32_t y = 0,
+    VrPopup(VrWindow* ownerWindow, uint32_t opts = 0, int32_t x = 0, int32_t y = 0,
             int32_t w = 0, int32_t h = 0);
     // Pops down the pop-ups it opened and leaves the list of shown pop-ups.
     ~VrPopup() override;
