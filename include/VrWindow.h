@@ -345,7 +345,8 @@ protected:
     void checkCreatable(const char* operation) const;
     void createResources();
     void forgetNative();
-    // Gives up the pointer grab on hide and disable, telling the window.
+    // Gives up the keyboard grab and the pointer grab on hide and disable, telling the window
+    // that it lost the pointer.
     void releaseGrabOnHide();
     void setStateBits(uint32_t bits) { state |= bits; }
     void clearStateBits(uint32_t bits) { state &= ~bits; }

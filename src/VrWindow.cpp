@@ -611,8 +611,6 @@ void VrWindow::hide()
     killFocus();
     state &= ~FlagShown;
     if (native) {
-        if (loop->keyboardGrabWindow() == this)
-            loop->setKeyboardGrabWindow(nullptr);
         native->unmap();
         releaseGrabOnHide();
     }
@@ -634,6 +632,8 @@ void VrWindow::disable()
 // Last of its caller's steps: the window's own handler may delete it.
 void VrWindow::releaseGrabOnHide()
 {
+    if (loop->keyboardGrabWindow() == this)
+        loop->setKeyboardGrabWindow(nullptr);
     if (loop->mouseGrabWindow() != this)
         return;
     native->ungrabPointer();

@@ -44,6 +44,19 @@ TEST_F(WindowInputTest, PressGrabsAndHidingReleasesTheGrab)
     XUngrabPointer(peer, CurrentTime);
     button(1, false);
     pump(30);
+
+    // Disabling the window holding the grabs gives both up the same way.
+    w->show();
+    ASSERT_TRUE(pumpUntil([&] { return serverView(w).viewable; }));
+    button(1, true);
+    ASSERT_TRUE(pumpUntil([&] { return w->grabbed(); }));
+    loop->setKeyboardGrabWindow(w);
+    w->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdDisable), nullptr);
+    EXPECT_EQ(target.count(vrSelector(MsgUngrabbed, 5)), 2);
+    EXPECT_EQ(loop->mouseGrabWindow(), nullptr);
+    EXPECT_EQ(loop->keyboardGrabWindow(), nullptr);
+    button(1, false);
+    pump(30);
     delete shell;
 }
 
