@@ -49,7 +49,8 @@ public:
 
 private:
     VrGLVisual* glVisual() const;
-    void createNativeWindow();
+    // False when the display is not open.
+    bool createNativeWindow();
     void createContext();
     void unlinkFromRing();
     void deleteContext();

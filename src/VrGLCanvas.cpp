@@ -69,17 +69,22 @@ const char* VrGLCanvas::nativeClassName() const
 
 void VrGLCanvas::create()
 {
-    if (!xid)
-        createNativeWindow();
+    bool made = !xid && createNativeWindow();
     if (xid && !glContext)
         createContext();
+    // Told once the context exists, so that whoever handles it can already draw.
+    if (made) {
+        VrEventRecord created;
+        created.type = MsgCreate;
+        handle(this, vrSelector(MsgCreate, 0), &created);
+    }
 }
 
-void VrGLCanvas::createNativeWindow()
+bool VrGLCanvas::createNativeWindow()
 {
     VrPlatform* platform = app && app->isDisplayOpen() ? app->platform() : nullptr;
     if (!platform)
-        return;
+        return false;
     checkCreatable("create");
     createResources();
     // Creating the resources chose the visual's format; the window needs it to exist at all.
@@ -101,9 +106,7 @@ void VrGLCanvas::createNativeWindow()
         nativeWindow()->setCursor(defaultCursor->id());
     if (isShown())
         nativeWindow()->map();
-    VrEventRecord created;
-    created.type = MsgCreate;
-    handle(this, vrSelector(MsgCreate, 0), &created);
+    return true;
 }
 
 void VrGLCanvas::createContext()

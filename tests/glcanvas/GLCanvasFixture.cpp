@@ -20,6 +20,20 @@ int32_t PaintTarget::handleDefault(VrObject* sender, VrSelector selector, void*)
     return painter ? painter(sender) : 0;
 }
 
+VR_MESSAGE_MAP(CreateWatcher) = {
+    VR_MAP(MsgCreate, 0, &CreateWatcher::onCreate),
+};
+
+VR_IMPLEMENT_MAP(CreateWatcher, VrGLCanvas)
+
+int32_t CreateWatcher::onCreate(VrObject*, VrSelector, void*)
+{
+    creates++;
+    currentAtCreate = makeContextCurrent();
+    releaseContext();
+    return 1;
+}
+
 void GLCanvasTest::SetUp()
 {
     watchdog = std::make_unique<VrTestWatchdog>(60);

@@ -26,6 +26,21 @@ public:
     uint16_t lastIdentifier = 0;
 };
 
+// Notes whether its context could be made current when it was told it had been created.
+class CreateWatcher : public VrGLCanvas {
+    VR_DECLARE(CreateWatcher)
+
+public:
+    CreateWatcher() = default;
+    CreateWatcher(VrWindow* parent, VrGLVisual* visual) : VrGLCanvas(parent, visual, nullptr, nullptr, 0, 0, 0, 0, 8, 8)
+    {
+    }
+    int32_t onCreate(VrObject* sender, VrSelector selector, void* data);
+
+    int creates = 0;
+    bool currentAtCreate = false;
+};
+
 class GLCanvasTest : public testing::Test {
 protected:
     void SetUp() override;

@@ -219,6 +219,16 @@ TEST_F(GLCanvasTest, ACanvasAnswersAPaintAsItsTargetDid)
     EXPECT_EQ(orphan.handle(nullptr, vrSelector(MsgPaint, 0), &event), 0);
 }
 
+TEST_F(GLCanvasTest, TheCanvasIsToldOfItsCreationOnceItsContextExists)
+{
+    auto* canvas = new CreateWatcher(shell, visual.get());
+    realize();
+    EXPECT_EQ(canvas->creates, 1);
+    EXPECT_TRUE(canvas->currentAtCreate);
+    canvas->create();
+    EXPECT_EQ(canvas->creates, 1);
+}
+
 TEST_F(GLCanvasTest, DestroyAndCreateAgainMakeAFreshContext)
 {
     auto* canvas = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 0, 0, 0, 0, 16, 16);
