@@ -2,7 +2,6 @@
 // the event loop.
 #include "VrApp.h"
 
-#include "MutexHold.h"
 #include "QMutex.h"
 #include "QTrans.h"
 #include "VrCursor.h"
