@@ -5,6 +5,7 @@
 #include "VrMemoryStream.h"
 #include "VrRegistry.h"
 #include "VrRootWindow.h"
+#include "VrVisual.h"
 #include "VrEventTranslator.h"
 #include "VrWindow.h"
 
@@ -81,6 +82,20 @@ TEST_F(AppInitTest, AcceptedOptionsAreTakenOutOfTheArguments)
     EXPECT_EQ(app->getArgv(), arguments.argv());
 }
 
+TEST_F(AppInitTest, DisplayThatCannotBeOpenedEndsTheProgramWithCodeOne)
+{
+    EXPECT_EXIT(
+        {
+            app.reset();
+            setenv("DISPLAY", ":77", 1);
+            VrApp unconnected("apptest", "Corvane");
+            Arguments arguments({"prog"});
+            int argc = arguments.argc();
+            unconnected.init(argc, arguments.argv());
+        },
+        testing::ExitedWithCode(1), "VrApp::openDisplay: unable to open display :77");
+}
+
 TEST_F(AppInitTest, BadArgumentVectorIsAProgrammingError)
 {
     EXPECT_DEATH(
@@ -106,6 +121,7 @@ TEST_F(AppInitTest, BuiltInSettingsWithoutAStore)
     EXPECT_EQ(app->getShadowColor(), 0xFF84898Bu); // 139, 137, 132
     EXPECT_EQ(app->getSelBackColor(), 0xFF6A240Au);
     EXPECT_EQ(app->getMaxColors(), 125u);
+    EXPECT_EQ(app->getRootWindow()->getVisual()->getMaxColors(), 125u);
     EXPECT_EQ(app->getNormalFont(), app->getStockFont());
     ASSERT_NE(app->getNormalFont(), nullptr);
     for (int which = 0; which < VrApp::CursorCount; which++)
