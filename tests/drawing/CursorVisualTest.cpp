@@ -11,6 +11,7 @@
 #include "VrIOException.h"
 #include "VrKeys.h"
 #include "VrVisual.h"
+#include "platform/x11/VrX11ColourCursor.h"
 
 #include <algorithm>
 #include <csignal>
@@ -229,4 +230,20 @@ TEST_F(HotKeyTest, HotKeysGoToTheFirstTableUpTheParentChain)
     EXPECT_EQ(table->handle(nullptr, vrSelector(MsgKeyPress, 0), &event), 1);
     VrAccelTable::removeHotKey(inner, code);
     EXPECT_FALSE(table->hasAccel(code));
+}
+
+TEST_F(CursorTest, ColourCursorsWhereTheServerHasThem)
+{
+    start();
+    std::vector<uint32_t> twoColours(16 * 16, 0xFF000000u), colours(16 * 16, 0x800000FFu);
+    EXPECT_FALSE(vrCursorNeedsColour(twoColours.data(), 16, 16));
+    EXPECT_TRUE(vrCursorNeedsColour(colours.data(), 16, 16));
+    // The test server has RENDER: a half-transparent red cursor is made in colour.
+    Cursor made = vrCreateColourCursor(peer, DefaultRootWindow(peer), colours.data(), 16, 16, 3, 3);
+    EXPECT_NE(made, None);
+    if (made != None)
+        XFreeCursor(peer, made);
+    VrCursor cursor(app.get(), colours.data(), 16, 16, 3, 3);
+    cursor.create();
+    EXPECT_TRUE(cursor.isCreated());
 }

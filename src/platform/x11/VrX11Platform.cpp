@@ -3,6 +3,7 @@
 
 #include "platform/VrPlatformError.h"
 #include "platform/x11/VrX11Backend.h"
+#include "platform/x11/VrX11ColourCursor.h"
 #include "platform/x11/VrX11ErrorTrap.h"
 #include "platform/x11/VrX11GLContext.h"
 #include "platform/x11/VrX11GLOffscreen.h"
@@ -127,6 +128,11 @@ VrNativeCursor VrX11Platform::createCursor(const uint32_t* pixels, int width, in
 {
     if (!pixels || width <= 0 || height <= 0)
         vrThrowPlatformImageError("X11: cannot create cursor: no pixels");
+    // Colours and soft edges where the server can show them; else the two-colour cursor.
+    if (vrCursorNeedsColour(pixels, width, height))
+        if (Cursor colour = vrCreateColourCursor(connection->display(), connection->root(), pixels, width, height,
+                                                 std::clamp(hotX, 0, width - 1), std::clamp(hotY, 0, height - 1)))
+            return VrNativeCursor(colour);
     // Two planes of bits, least significant bit first: dark opaque pixels draw in black,
     // light ones in white, transparent ones not at all.
     int stride = (width + 7) / 8;
