@@ -6,15 +6,13 @@
 
 #include <cstdint>
 
-enum VrButtonStyle : uint32_t {
-    ButtonAutoGray = 0x800000,    // disabled when the target does not answer MsgUpdate
-    ButtonAutoHide = 0x1000000,   // hidden when the target does not answer MsgUpdate
-    ButtonToolbar = 0x2000000,    // flat until the pointer is over it
-    ButtonDefault = 0x4000000,    // the default button while it has the focus
-    ButtonInitial = 0x8000000,    // the initial default button
-    ButtonDangerous = 0x10000000, // red tint; a click needs Ctrl and Shift held
-    ButtonNormal = 0x106000,  // FrameThickRaised | IconBeforeText
-};
+inline constexpr uint32_t ButtonAutoGray = 0x800000;    // disabled when the target does not answer MsgUpdate
+inline constexpr uint32_t ButtonAutoHide = 0x1000000;   // hidden when the target does not answer MsgUpdate
+inline constexpr uint32_t ButtonToolbar = 0x2000000;    // flat until the pointer is over it
+inline constexpr uint32_t ButtonDefault = 0x4000000;    // the default button while it has the focus
+inline constexpr uint32_t ButtonInitial = 0x8000000;    // the initial default button
+inline constexpr uint32_t ButtonDangerous = 0x10000000; // red tint; a click needs Ctrl and Shift held
+inline constexpr uint32_t ButtonNormal = FrameThickRaised | IconBeforeText;
 
 class VrButton : public VrLabel {
     VR_DECLARE(VrButton)

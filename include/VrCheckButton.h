@@ -6,12 +6,10 @@
 
 #include <cstdint>
 
-enum VrCheckButtonStyle : uint32_t {
-    CheckAutoGray = 0x800000,
-    CheckAutoHide = 0x1000000,
-    CheckPlusMinus = 0x2000000,
-    CheckButtonNormal = IconBeforeText,
-};
+inline constexpr uint32_t CheckAutoGray = 0x800000;
+inline constexpr uint32_t CheckAutoHide = 0x1000000;
+inline constexpr uint32_t CheckPlusMinus = 0x2000000;
+inline constexpr uint32_t CheckButtonNormal = IconBeforeText;
 
 class VrCheckButton : public VrLabel {
     VR_DECLARE(VrCheckButton)

@@ -11,17 +11,15 @@ class VrFont;
 class VrImage;
 
 // Placement and icon bits of the label family.
-enum VrLabelStyle : uint32_t {
-    JustifyLeft = 0x8000,
-    JustifyRight = 0x10000,
-    JustifyTop = 0x20000,
-    JustifyBottom = 0x40000,
-    IconAfterText = 0x80000,
-    IconBeforeText = 0x100000,
-    IconAboveText = 0x200000,
-    IconBelowText = 0x400000,
-    LabelNormal = IconBeforeText,
-};
+inline constexpr uint32_t JustifyLeft = 0x8000;
+inline constexpr uint32_t JustifyRight = 0x10000;
+inline constexpr uint32_t JustifyTop = 0x20000;
+inline constexpr uint32_t JustifyBottom = 0x40000;
+inline constexpr uint32_t IconAfterText = 0x80000;
+inline constexpr uint32_t IconBeforeText = 0x100000;
+inline constexpr uint32_t IconAboveText = 0x200000;
+inline constexpr uint32_t IconBelowText = 0x400000;
+inline constexpr uint32_t LabelNormal = IconBeforeText;
 
 // A label text with its hot-key markers taken out.
 struct VrHotKeyText {

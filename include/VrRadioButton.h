@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-enum VrRadioButtonStyle : uint32_t {
-    RadioAutoGray = 0x800000,
-    RadioAutoHide = 0x1000000,
-    RadioButtonNormal = IconBeforeText,
-};
+inline constexpr uint32_t RadioAutoGray = 0x800000;
+inline constexpr uint32_t RadioAutoHide = 0x1000000;
+inline constexpr uint32_t RadioButtonNormal = IconBeforeText;
 
 class VrRadioButton : public VrLabel {
     VR_DECLARE(VrRadioButton)

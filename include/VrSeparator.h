@@ -6,11 +6,9 @@
 
 #include <cstdint>
 
-enum VrSeparatorStyle : uint32_t {
-    SeparatorGroove = 0x8000,  // shadow, then highlight
-    SeparatorRidge = 0x10000,  // highlight, then shadow
-    SeparatorLine = 0x20000,   // one pixel in the border colour
-};
+inline constexpr uint32_t SeparatorGroove = 0x8000;  // shadow, then highlight
+inline constexpr uint32_t SeparatorRidge = 0x10000;  // highlight, then shadow
+inline constexpr uint32_t SeparatorLine = 0x20000;   // one pixel in the border colour
 
 class VrSeparator : public VrFrame {
     VR_DECLARE(VrSeparator)

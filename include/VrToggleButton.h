@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-enum VrToggleButtonStyle : uint32_t {
-    ToggleAutoGray = 0x800000,
-    ToggleAutoHide = 0x1000000,
-    ToggleToolbar = 0x2000000,    // flat until the pointer is over it
-    ToggleStaysDown = 0x4000000,  // drawn pressed while toggled on
-    ToggleButtonNormal = 0x106000, // FrameThickRaised | IconBeforeText
-};
+inline constexpr uint32_t ToggleAutoGray = 0x800000;
+inline constexpr uint32_t ToggleAutoHide = 0x1000000;
+inline constexpr uint32_t ToggleToolbar = 0x2000000;    // flat until the pointer is over it
+inline constexpr uint32_t ToggleStaysDown = 0x4000000;  // drawn pressed while toggled on
+inline constexpr uint32_t ToggleButtonNormal = FrameThickRaised | IconBeforeText;
 
 class VrToggleButton : public VrLabel {
     VR_DECLARE(VrToggleButton)

@@ -1,0 +1,247 @@
+// Push, check and radio buttons driven through the server: the press protocol with the pointer
+// moving out and back, the dangerous-button rule, the grab, the default button, MsgUpdate and
+// the value commands.
+#include "ButtonsFixture.h"
+
+#include "VrButton.h"
+#include "VrCheckButton.h"
+#include "VrRadioButton.h"
+
+#include <X11/keysym.h>
+
+class ButtonTest : public ButtonsTest {
+protected:
+    // A shown window with one widget made by the function, at (10, 10) 80 x 30.
+    template <typename Make>
+    auto place(Make make)
+    {
+        window = shell(160, 60);
+        auto* widget = make(window);
+        realize(window);
+        return widget;
+    }
+    VrButton* pushButton(uint32_t extra = 0)
+    {
+        return place([&](VrWindow* parent) {
+            return new VrButton(parent, "&Go", nullptr, &recorder, 7, Placed | ButtonNormal | extra, 10, 10, 80, 30,
+                                2, 2, 2, 2);
+        });
+    }
+    // Presses inside the widget, optionally leaves it and comes back, then releases.
+    void click(const VrWindow* widget, bool leave, bool comeBack)
+    {
+        moveTo(widget, 40, 15);
+        button(true);
+        if (leave)
+            moveTo(widget, 120, 15);
+        if (comeBack)
+            moveTo(widget, 40, 15);
+        button(false);
+        settle();
+    }
+
+    CommandRecorder recorder;
+    VrTopWindow* window = nullptr;
+};
+
+TEST_F(ButtonTest, ReleaseOutsideSendsNothingComingBackSendsOne)
+{
+    VrButton* b = pushButton();
+    moveTo(b, 40, 15);
+    button(true);
+    EXPECT_EQ(b->getButtonState(), VrButton::StateDown);
+    moveTo(b, 120, 15);
+    EXPECT_EQ(b->getButtonState(), VrButton::StateUp) << "leaving while pressed shows the button up";
+    button(false);
+    settle();
+    EXPECT_TRUE(recorder.commands().empty());
+
+    click(b, true, true);
+    EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{1});
+    EXPECT_EQ(recorder.commandSelectors(), std::vector<VrSelector>{vrSelector(MsgCommand, 7)});
+    EXPECT_EQ(b->getButtonState(), VrButton::StateUp);
+    EXPECT_TRUE(pointerFree());
+}
+
+TEST_F(ButtonTest, EngagedButtonStaysEngagedThroughAClickAndSaysNothing)
+{
+    VrButton* b = pushButton();
+    b->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdCheck), nullptr);
+    EXPECT_EQ(b->getButtonState(), VrButton::StateEngaged);
+    click(b, false, false);
+    EXPECT_EQ(b->getButtonState(), VrButton::StateEngaged);
+    EXPECT_TRUE(recorder.commands().empty());
+    int32_t value = -1;
+    b->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdGetIntValue), &value);
+    EXPECT_EQ(value, 2);
+    b->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdUncheck), nullptr);
+    EXPECT_EQ(b->getButtonState(), VrButton::StateUp);
+}
+
+TEST_F(ButtonTest, DangerousButtonNeedsShiftAndControlWithTheMouse)
+{
+    VrButton* b = pushButton(ButtonDangerous);
+    bells();
+    click(b, false, false);
+    EXPECT_EQ(bells(), 1) << "a plain click beeps";
+    EXPECT_EQ(b->getButtonState(), VrButton::StateUp);
+    EXPECT_TRUE(recorder.commands().empty());
+    EXPECT_TRUE(pointerFree());
+
+    // One modifier is not enough.
+    key(XK_Shift_L, true);
+    click(b, false, false);
+    key(XK_Shift_L, false);
+    EXPECT_EQ(bells(), 1);
+    EXPECT_TRUE(recorder.commands().empty());
+
+    key(XK_Shift_L, true);
+    key(XK_Control_L, true);
+    click(b, false, false);
+    key(XK_Control_L, false);
+    key(XK_Shift_L, false);
+    EXPECT_EQ(bells(), 0);
+    EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{1});
+
+    // The keyboard needs no modifiers: the button took the focus with the first press.
+    ASSERT_TRUE(b->hasFocus());
+    tap(XK_space);
+    settle();
+    EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{1, 1}));
+    EXPECT_EQ(bells(), 0);
+    EXPECT_EQ(b->getDescription(), "Pressing this button performs a dangerous action. Hold Ctrl + Shift when "
+                                   "clicking to activate");
+}
+
+TEST_F(ButtonTest, DangerousTintOfTheBackground)
+{
+    struct Case {
+        VrColour in, out;
+    } cases[] = {
+        {makeColour(255, 255, 255), makeColour(255, 208, 208)},
+        {makeColour(200, 100, 50), makeColour(248, 100, 50)},
+        {makeColour(0, 0, 0, 17), makeColour(48, 0, 0, 17)},
+        {makeColour(230, 10, 100), makeColour(255, 0, 78)},
+        {makeColour(208, 5, 5), makeColour(255, 5, 5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VrButton::dangerTint(c.in), c.out) << std::hex << c.in;
+
+    VrButton* b = pushButton(ButtonDangerous);
+    Pixels p = read(b);
+    // Inside the two-pixel border, away from the text.
+    EXPECT_EQ(p.at(4, 4), VrButton::dangerTint(app->getBaseColor()));
+    EXPECT_EQ(p.at(75, 25), VrButton::dangerTint(app->getBaseColor()));
+    // The border lines are not tinted.
+    EXPECT_EQ(p.at(0, 0), app->getHiliteColor());
+    EXPECT_EQ(p.at(79, 29), app->getBorderColor());
+}
+
+TEST_F(ButtonTest, TargetThatTakesThePressStillLosesTheGrabOnRelease)
+{
+    recorder.handles = {MsgLeftButtonPress};
+    VrButton* b = pushButton();
+    moveTo(b, 40, 15);
+    button(true);
+    EXPECT_FALSE(pointerFree()) << "the press grabs the pointer";
+    button(false);
+    settle();
+    EXPECT_TRUE(pointerFree()) << "the release gives the grab back";
+    EXPECT_TRUE(recorder.commands().empty());
+    EXPECT_EQ(b->getButtonState(), VrButton::StateUp);
+}
+
+TEST_F(ButtonTest, SpaceAndReturnOnTheDefaultButton)
+{
+    VrButton* b = place([&](VrWindow* parent) {
+        new VrButton(parent, "Other", nullptr, &recorder, 1, Placed | ButtonNormal, 100, 10, 50, 30, 0, 0, 0, 0);
+        return new VrButton(parent, "OK", nullptr, &recorder, 2, Placed | ButtonNormal | ButtonInitial, 10, 10, 80,
+                            30, 0, 0, 0, 0);
+    });
+    EXPECT_TRUE(b->isDefault());
+    EXPECT_TRUE(b->isInitial());
+    EXPECT_EQ(b->getDescription(), "Pressing this button performs an action");
+    tap(XK_Return);
+    settle();
+    EXPECT_EQ(recorder.commandSelectors(), std::vector<VrSelector>{vrSelector(MsgCommand, 2)});
+}
+
+TEST_F(ButtonTest, UnansweredUpdateGraysOrHides)
+{
+    window = shell(160, 60);
+    auto* gray = new VrButton(window, "Gray", nullptr, nullptr, 1, ButtonNormal | ButtonAutoGray, 0, 0, 0, 0, 0, 0,
+                              0, 0);
+    auto* hidden = new VrButton(window, "Hide", nullptr, nullptr, 2, ButtonNormal | ButtonAutoHide, 0, 0, 0, 0, 0,
+                                0, 0, 0);
+    recorder.handles = {MsgUpdate};
+    auto* kept = new VrButton(window, "Kept", nullptr, &recorder, 3, ButtonNormal | ButtonAutoGray, 0, 0, 0, 0, 0,
+                              0, 0, 0);
+    for (VrWindow* w : {static_cast<VrWindow*>(gray), static_cast<VrWindow*>(hidden), static_cast<VrWindow*>(kept)})
+        w->handle(nullptr, vrSelector(MsgUpdate, 0), nullptr);
+    EXPECT_FALSE(gray->isEnabled());
+    EXPECT_TRUE(gray->isShown());
+    EXPECT_FALSE(hidden->isShown());
+    EXPECT_TRUE(kept->isEnabled());
+    EXPECT_EQ(recorder.count(MsgUpdate), 1);
+}
+
+TEST_F(ButtonTest, CheckButtonFromUnknownGoesToZeroAndPreviewsWhileDragged)
+{
+    auto* check = place([&](VrWindow* parent) {
+        return new VrCheckButton(parent, "Check", &recorder, 4, Placed | CheckButtonNormal, 10, 10, 80, 30, 0, 0,
+                                 0, 0);
+    });
+    check->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdUnknown), nullptr);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Unknown);
+    click(check, false, false);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Unchecked);
+    EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{0});
+
+    moveTo(check, 40, 15);
+    button(true);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Checked) << "the press shows the new value";
+    moveTo(check, 120, 15);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Unchecked) << "outside, the old one";
+    button(false);
+    settle();
+    EXPECT_EQ(recorder.commands().size(), 1u);
+
+    click(check, true, true);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Checked);
+    EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{0, 1}));
+    tap(XK_space);
+    settle();
+    EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{0, 1, 0}));
+}
+
+TEST_F(ButtonTest, RadioButtonOnlyChecksAndTellsOnlyChanges)
+{
+    auto* radio = place([&](VrWindow* parent) {
+        return new VrRadioButton(parent, "Radio", &recorder, 5, Placed | RadioButtonNormal, 10, 10, 80, 30, 0, 0,
+                                 0, 0);
+    });
+    click(radio, false, false);
+    EXPECT_EQ(radio->getCheck(), VrRadioButton::Checked);
+    EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{1});
+    click(radio, false, false);
+    EXPECT_EQ(radio->getCheck(), VrRadioButton::Checked) << "a radio button never clears itself";
+    EXPECT_EQ(recorder.commands().size(), 1u) << "an unchanged value is not told";
+    radio->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdUncheck), nullptr);
+    click(radio, true, false);
+    EXPECT_EQ(radio->getCheck(), VrRadioButton::Unchecked);
+    EXPECT_EQ(recorder.commands().size(), 1u);
+}
+
+TEST_F(ButtonTest, CheckValueCommandsWriteWholeIntegers)
+{
+    window = shell(100, 40);
+    VrCheckButton check(window, "C", nullptr, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    check.handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetValue), reinterpret_cast<void*>(intptr_t(0x101)));
+    EXPECT_EQ(check.getCheck(), 1) << "the low byte of the value";
+    int32_t value = 0x7F7F7F7F;
+    check.handle(nullptr, vrSelector(MsgCommand, VrWindow::IdGetIntValue), &value);
+    EXPECT_EQ(value, 1);
+    int32_t two = 2;
+    check.handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetIntValue), &two);
+    EXPECT_EQ(check.getCheck(), VrCheckButton::Unknown);
+}
