@@ -8,11 +8,9 @@
 #include "platform/x11/VrX11Font.h"
 #include "platform/x11/VrX11Painter.h"
 
-#include <X11/Xresource.h>
-
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
