@@ -65,6 +65,23 @@ public:
     int32_t onFocusRight(VrObject* sender, VrSelector selector, void* data);
 
 protected:
+    // Hands out a length among stretching children in proportion to their own lengths (equally
+    // when those are all 0), the rounding remainders one pixel at a time in child order.
+    class LengthShare {
+    public:
+        LengthShare(int32_t free, int64_t weightSum, int32_t count) : free(free), weightSum(weightSum), count(count)
+        {
+        }
+        // The next child's share; weight is its own length.
+        int32_t next(int32_t weight);
+
+    private:
+        int32_t free;
+        int64_t weightSum;
+        int32_t count;
+        int64_t remainder = 0;
+    };
+
     // The packing rules with this packer's margins, spacings, border and uniform hints.
     VrPackerCore packer() const;
     // The event's dirty rectangle in the background colour, then the border.
@@ -90,19 +107,4 @@ protected:
 
 private:
     void takeApplicationColours();
-};
-
-// Hands out a length among stretching children in proportion to their own lengths (equally
-// when those are all 0), the rounding remainders one pixel at a time in child order.
-class VrLengthShare {
-public:
-    VrLengthShare(int32_t free, int64_t weightSum, int32_t count) : free(free), weightSum(weightSum), count(count) {}
-    // The next child's share; weight is its own length.
-    int32_t next(int32_t weight);
-
-private:
-    int32_t free;
-    int64_t weightSum;
-    int32_t count;
-    int64_t remainder = 0;
 };

@@ -43,7 +43,6 @@ VrGroupBox::VrGroupBox(VrWindow* parent, const VrString& text, uint32_t opts, in
     , font(app->getNormalFont())
     , textColor(app->getForeColor())
 {
-    setStateBits(FlagEnabled);
 }
 
 VrGroupBox::~VrGroupBox() = default;

@@ -157,7 +157,7 @@ std::vector<int32_t> VrMatrix::lineEdges(const std::vector<int32_t>& sizes, cons
     if (used > 1)
         free -= (used - 1) * spacing;
 
-    VrLengthShare share(free, weightSum, stretching);
+    LengthShare share(free, weightSum, stretching);
     std::vector<int32_t> edges(sizes.size() + 1, 0);
     int32_t at = start;
     for (size_t i = 0; i < sizes.size(); i++) {

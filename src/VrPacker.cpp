@@ -21,7 +21,7 @@ VR_MESSAGE_MAP(VrPacker) = {
 
 VR_IMPLEMENT_MAP(VrPacker, VrComposite)
 
-int32_t VrLengthShare::next(int32_t weight)
+int32_t VrPacker::LengthShare::next(int32_t weight)
 {
     // Wide intermediates: weight times free may not fit in 32 bits.
     int64_t divisor = weightSum > 0 ? weightSum : count;
@@ -317,7 +317,7 @@ void VrPacker::layoutLine(bool horizontal)
     }
     remaining += spacing;
 
-    VrLengthShare share(remaining, weightSum, stretching);
+    LengthShare share(remaining, weightSum, stretching);
     for (VrWindow* child = getFirst(); child; child = child->getNext()) {
         if (!child->isShown())
             continue;
