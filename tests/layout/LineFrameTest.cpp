@@ -146,3 +146,14 @@ TEST_F(LineFrameTest, FocusNextAndPrevMoveByPositionAlongTheLine)
     EXPECT_EQ(column->handle(nullptr, prev, nullptr), 1);
     EXPECT_EQ(column->getFocus(), highest);
 }
+
+// Default widths times the free width exceed 32 bits here; the split is still exact.
+TEST_F(LineFrameTest, LargeSharesAreSplitWithoutOverflow)
+{
+    auto* row = new VrHorizontalFrame(top, KeepSize, 0, 0, 100000, 10, 0, 0, 0, 0, 0, 0);
+    auto* small = new Block(row, LayoutFillX, 1000000, 5);
+    auto* large = new Block(row, LayoutFillX, 3000000, 5);
+    row->layout();
+    EXPECT_EQ(geometryOf(small), (Geometry{0, 0, 25000, 5}));
+    EXPECT_EQ(geometryOf(large), (Geometry{25000, 0, 75000, 5}));
+}

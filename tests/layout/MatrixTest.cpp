@@ -148,3 +148,14 @@ TEST_F(MatrixTest, TheFocusWalksThroughRowsAndColumns)
     EXPECT_EQ(grid->handle(nullptr, up, nullptr), 1) << "up without a focus child starts from the last";
     EXPECT_EQ(grid->getFocus(), cells[6]);
 }
+
+// Line sizes times the free length exceed 32 bits here; the stretch is still exact.
+TEST_F(MatrixTest, LargeLinesStretchWithoutOverflow)
+{
+    VrMatrix* grid = matrix(1, 0, 200000, 10);
+    auto* narrow = new Block(grid, LayoutFillColumn | LayoutFillX, 1000000, 5);
+    auto* wide = new Block(grid, LayoutFillColumn | LayoutFillX, 3000000, 5);
+    grid->layout();
+    EXPECT_EQ(geometryOf(narrow), (Geometry{0, 0, 50000, 5}));
+    EXPECT_EQ(geometryOf(wide), (Geometry{50000, 0, 150000, 5}));
+}
