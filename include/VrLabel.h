@@ -53,6 +53,8 @@ public:
     void detach() override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
+    // The hot key moves to the accelerator table of the new place.
+    void reparent(VrWindow* newParent, VrWindow* before = nullptr) override;
 
     // Takes the text as one field (tabs are not split); a changed text or hot key lays the
     // label out anew.

@@ -28,6 +28,7 @@ public:
     void create() override;
     void detach() override;
     bool canFocus() const override;
+    void reparent(VrWindow* newParent, VrWindow* before = nullptr) override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
 

@@ -147,6 +147,14 @@ void VrLabel::detach()
         icon->detach();
 }
 
+void VrLabel::reparent(VrWindow* newParent, VrWindow* before)
+{
+    // Left in the old table, the entry would outlive the label there.
+    removeHotKey(hotKey);
+    VrFrame::reparent(newParent, before);
+    addHotKey(hotKey);
+}
+
 int32_t VrLabel::textWidth(const VrString& text) const
 {
     if (text.isEmpty() || !font)
@@ -550,7 +558,8 @@ void VrLabel::save(VrStream& stream) const
     VrFrame::save(stream);
     stream << label;
     stream.saveObject(icon);
-    stream.saveObject(font);
+    // The application's font is shared and not written; a loaded label takes it again.
+    stream.saveObject(app && font == app->getNormalFont() ? nullptr : font);
     stream << hotKey << hotOffset << textColor << tip << help;
 }
 
@@ -560,5 +569,7 @@ void VrLabel::load(VrStream& stream)
     stream >> label;
     stream.loadObject(icon);
     stream.loadObject(font);
+    if (!font && app)
+        font = app->getNormalFont();
     stream >> hotKey >> hotOffset >> textColor >> tip >> help;
 }

@@ -86,6 +86,13 @@ void VrToggleButton::detach()
         altIcon->detach();
 }
 
+void VrToggleButton::reparent(VrWindow* newParent, VrWindow* before)
+{
+    removeHotKey(altHotKey);
+    VrLabel::reparent(newParent, before);
+    addHotKey(altHotKey);
+}
+
 bool VrToggleButton::canFocus() const
 {
     return true;

@@ -8,6 +8,8 @@
 #include "VrFont.h"
 #include "VrImage.h"
 #include "VrLabel.h"
+#include "VrToggleButton.h"
+#include "VrComposite.h"
 
 #include <X11/keysym.h>
 
@@ -109,6 +111,22 @@ TEST_F(LabelTest, ADeletedLabelLeavesAnotherOwnerOfTheKeyAlone)
     EXPECT_EQ(table(window)->targetOfAccel(0x8006E), second);
     delete second;
     EXPECT_FALSE(table(window)->hasAccel(0x8006E));
+}
+
+TEST_F(LabelTest, HotKeysMoveWithAReparentedWidget)
+{
+    VrTopWindow* first = shell(100, 40);
+    VrTopWindow* second = shell(100, 40);
+    auto* home = new VrComposite(first, 0, 0, 0, 50, 20);
+    auto* away = new VrComposite(second, 0, 0, 0, 50, 20);
+    auto* toggle = new VrToggleButton(home, "&Show", "&Hide", nullptr, nullptr, nullptr, 0, ToggleButtonNormal, 0,
+                                      0, 0, 0, 0, 0, 0, 0);
+    toggle->reparent(away);
+    EXPECT_EQ(table(first)->numEntries(), 0u);
+    EXPECT_EQ(table(second)->targetOfAccel(0x80073), toggle);
+    EXPECT_EQ(table(second)->targetOfAccel(0x80068), toggle);
+    delete toggle;
+    EXPECT_EQ(table(second)->numEntries(), 0u);
 }
 
 TEST_F(LabelTest, MultiLineMetricsAndRightJustifiedLines)
