@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class VrDC;
+struct VrEventRecord;
 
 class VrPacker : public VrComposite {
     VR_DECLARE(VrPacker)
@@ -76,16 +77,16 @@ protected:
         int32_t next(int32_t weight);
 
     private:
-        int32_t free;
-        int64_t weightSum;
-        int32_t count;
+        int32_t free = 0;
+        int64_t weightSum = 0;
+        int32_t count = 0;
         int64_t remainder = 0;
     };
 
     // The packing rules with this packer's margins, spacings, border and uniform hints.
     VrPackerCore packer() const;
     // The event's dirty rectangle in the background colour, then the border.
-    void paintBackgroundAndFrame(VrDC& dc, const void* paintEvent, int32_t fx, int32_t fy, int32_t fw,
+    void paintBackgroundAndFrame(VrDC& dc, const VrEventRecord* paintEvent, int32_t fx, int32_t fy, int32_t fw,
                                  int32_t fh) const;
 
     // A row (horizontal) or a column of children with proportional stretching, for the frames.

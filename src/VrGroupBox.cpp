@@ -143,12 +143,13 @@ int32_t VrGroupBox::onPaint(VrObject*, VrSelector, void* data)
 {
     if (!xid)
         return 0;
-    VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
+    const auto* event = static_cast<const VrEventRecord*>(data);
+    VrDCWindow dc(this, event);
     bool titled = !caption.isEmpty() && font;
     int32_t tw = titled ? font->getTextWidth(caption) : 0;
     int32_t ascent = titled ? font->getFontAscent() : 0;
     int32_t yy = titled ? ascent / 2 + 2 : 0;
-    paintBackgroundAndFrame(dc, data, 0, yy, width, height - yy);
+    paintBackgroundAndFrame(dc, event, 0, yy, width, height - yy);
     if (!titled)
         return 1;
 

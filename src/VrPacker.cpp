@@ -159,12 +159,12 @@ void VrPacker::load(VrStream& stream)
         >> hSpacing >> vSpacing >> borderWidth;
 }
 
-void VrPacker::paintBackgroundAndFrame(VrDC& dc, const void* paintEvent, int32_t fx, int32_t fy, int32_t fw,
-                                       int32_t fh) const
+void VrPacker::paintBackgroundAndFrame(VrDC& dc, const VrEventRecord* paintEvent, int32_t fx, int32_t fy,
+                                       int32_t fw, int32_t fh) const
 {
     dc.setForeground(backColor);
-    if (const auto* event = static_cast<const VrEventRecord*>(paintEvent))
-        dc.fillRectangle(event->rect.x, event->rect.y, event->rect.w, event->rect.h);
+    if (paintEvent)
+        dc.fillRectangle(paintEvent->rect.x, paintEvent->rect.y, paintEvent->rect.w, paintEvent->rect.h);
     else
         dc.fillRectangle(0, 0, width, height);
     drawFrame(dc, fx, fy, fw, fh);
@@ -174,8 +174,9 @@ int32_t VrPacker::onPaint(VrObject*, VrSelector, void* data)
 {
     if (!xid)
         return 0;
-    VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
-    paintBackgroundAndFrame(dc, data, 0, 0, width, height);
+    const auto* event = static_cast<const VrEventRecord*>(data);
+    VrDCWindow dc(this, event);
+    paintBackgroundAndFrame(dc, event, 0, 0, width, height);
     return 1;
 }
 
