@@ -47,10 +47,13 @@ public:
     void save(VrStream& stream) const override;
     void load(VrStream& stream) override;
 
+protected:
+    // The window is made with the visual's format; a visual without one cannot make it.
+    const VrGLConfig* nativeGLConfig() const override;
+    void nativeWindowCreated() override;
+
 private:
     VrGLVisual* glVisual() const;
-    // False when the display is not open.
-    bool createNativeWindow();
     void createContext();
     void unlinkFromRing();
     void deleteContext();

@@ -16,6 +16,7 @@ class VrCursor;
 class VrImage;
 class VrNativeWindow;
 struct VrEventRecord;
+struct VrGLConfig;
 
 // Layout hints: the low bits of every window's options word (options AND 0xF7F).
 enum VrLayoutHints : uint32_t {
@@ -148,6 +149,12 @@ public:
 
     virtual bool isPopupStyle() const;
     virtual const char* nativeClassName() const;
+    // The GL framebuffer configuration the native window must be made with (X fixes a
+    // window's visual at creation); none for ordinary windows.
+    virtual const VrGLConfig* nativeGLConfig() const;
+    // Called once the native window exists and before MsgCreate, for subclasses that hang
+    // native resources of their own on it (a GL context).
+    virtual void nativeWindowCreated();
     virtual int32_t getDefaultWidth();
     virtual int32_t getDefaultHeight();
     virtual int32_t getWidthForHeight(int32_t h);

@@ -69,44 +69,27 @@ const char* VrGLCanvas::nativeClassName() const
 
 void VrGLCanvas::create()
 {
-    bool made = !xid && createNativeWindow();
+    // A canvas whose context was deleted on its own (detach of the visual) makes it again.
     if (xid && !glContext)
         createContext();
-    // Told once the context exists, so that whoever handles it can already draw.
-    if (made) {
-        VrEventRecord created;
-        created.type = MsgCreate;
-        handle(this, vrSelector(MsgCreate, 0), &created);
-    }
+    else
+        VrWindow::create();
 }
 
-bool VrGLCanvas::createNativeWindow()
+const VrGLConfig* VrGLCanvas::nativeGLConfig() const
 {
-    VrPlatform* platform = app && app->isDisplayOpen() ? app->platform() : nullptr;
-    if (!platform)
-        return false;
-    checkCreatable("create");
-    createResources();
     // Creating the resources chose the visual's format; the window needs it to exist at all.
     VrGLVisual* gl = glVisual();
     if (!gl || !gl->formatInfo())
         failCreation();
+    return gl->formatInfo();
+}
 
-    VrNativeWindowSpec spec;
-    spec.kind = VrNativeWindowKind::Child;
-    spec.parent = parent ? parent->id() : platform->rootWindow();
-    spec.geometry = VrRect{x, y, std::max(width, 1), std::max(height, 1)};
-    spec.className = nativeClassName();
-    spec.glConfig = gl->formatInfo();
-    adoptNative(platform->createWindow(spec));
-    nativeFormat = gl->getPixelFormat();
-    enterHandle(nativeWindow()->handle());
-    setStateBits(FlagOwnsNative);
-    if (defaultCursor && defaultCursor->id())
-        nativeWindow()->setCursor(defaultCursor->id());
-    if (isShown())
-        nativeWindow()->map();
-    return true;
+void VrGLCanvas::nativeWindowCreated()
+{
+    nativeFormat = glVisual()->getPixelFormat();
+    // Made before MsgCreate, so that whoever handles it can already draw.
+    createContext();
 }
 
 void VrGLCanvas::createContext()

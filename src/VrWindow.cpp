@@ -369,6 +369,15 @@ void VrWindow::adoptNative(std::unique_ptr<VrNativeWindow> window)
     xid = native->handle();
 }
 
+const VrGLConfig* VrWindow::nativeGLConfig() const
+{
+    return nullptr;
+}
+
+void VrWindow::nativeWindowCreated()
+{
+}
+
 void VrWindow::create()
 {
     VrPlatform* platform = platformOf(app);
@@ -392,6 +401,7 @@ void VrWindow::create()
         spec.kind = VrNativeWindowKind::Child;
         spec.parent = parent ? parent->xid : platform->rootWindow();
     }
+    spec.glConfig = nativeGLConfig();
     native = platform->createWindow(spec);
     enterHandle(native->handle());
     state |= FlagOwnsNative;
@@ -400,6 +410,7 @@ void VrWindow::create()
         native->setCursor(defaultCursor->id());
     if (isShown())
         native->map();
+    nativeWindowCreated();
     // Its own record: the window may be made while another event is being handled.
     VrEventRecord created;
     created.type = MsgCreate;
