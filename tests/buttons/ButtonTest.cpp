@@ -245,3 +245,71 @@ TEST_F(ButtonTest, CheckValueCommandsWriteWholeIntegers)
     check.handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetIntValue), &two);
     EXPECT_EQ(check.getCheck(), VrCheckButton::Unknown);
 }
+
+TEST_F(ButtonTest, PlusMinusBoxShowsPlusUnlessChecked)
+{
+    window = shell(120, 40);
+    auto* box = new VrCheckButton(window, "", &recorder, 1, Placed | CheckButtonNormal | CheckPlusMinus, 0, 0, 13,
+                                  13, 0, 0, 0, 0);
+    realize(window);
+    const VrColour ink = app->getForeColor();
+    const VrColour inside = app->getBackColor();
+    auto expect = [&](bool plus) {
+        Pixels p = read(box);
+        for (int y = 0; y < 13; ++y)
+            for (int x = 0; x < 13; ++x) {
+                bool outline = (x >= 2 && x <= 10 && (y == 2 || y == 10)) || (y >= 2 && y <= 10 && (x == 2 || x == 10));
+                bool minus = y == 6 && x >= 4 && x <= 8;
+                bool bar = plus && x == 6 && y >= 4 && y <= 8;
+                bool within = x > 2 && x < 10 && y > 2 && y < 10;
+                VrColour want = outline || minus || bar ? ink : within ? inside : app->getBaseColor();
+                ASSERT_EQ(p.at(x, y), want) << (plus ? "plus" : "minus") << " at " << x << "," << y;
+            }
+    };
+    expect(true);
+    box->setCheck(VrCheckButton::Checked);
+    settle();
+    expect(false);
+}
+
+TEST_F(ButtonTest, ToolbarButtonIsFlatUntilThePointerIsOverIt)
+{
+    VrButton* b = pushButton(ButtonToolbar);
+    moveTo(window, 150, 55);
+    settle();
+    Pixels away = read(b);
+    EXPECT_EQ(away.at(0, 0), app->getBaseColor());
+    EXPECT_EQ(away.at(79, 29), app->getBaseColor());
+    moveTo(b, 40, 15);
+    settle();
+    Pixels over = read(b);
+    EXPECT_EQ(over.at(0, 0), app->getHiliteColor());
+    EXPECT_EQ(over.at(79, 29), app->getBorderColor());
+    button(true);
+    settle();
+    EXPECT_EQ(read(b).at(0, 0), app->getShadowColor()) << "sunk while pressed";
+    button(false);
+    settle();
+    EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{1});
+}
+
+TEST_F(ButtonTest, DefaultButtonWhileFocused)
+{
+    window = shell(160, 60);
+    auto* initial = new VrButton(window, "OK", nullptr, &recorder, 1, Placed | ButtonNormal | ButtonInitial, 0, 0,
+                                 50, 20, 0, 0, 0, 0);
+    auto* other = new VrButton(window, "Apply", nullptr, &recorder, 2, Placed | ButtonNormal | ButtonDefault, 60, 0,
+                               50, 20, 0, 0, 0, 0);
+    realize(window);
+    other->setFocus();
+    EXPECT_TRUE(other->isDefault());
+    EXPECT_FALSE(initial->isDefault());
+    settle();
+    // The default look: a line in the border colour round the raised border.
+    Pixels p = read(other);
+    EXPECT_EQ(p.at(0, 0), app->getBorderColor());
+    EXPECT_EQ(p.at(1, 1), app->getHiliteColor());
+    other->killFocus();
+    EXPECT_FALSE(other->isDefault());
+    EXPECT_TRUE(initial->isDefault()) << "the default goes back to the initial button";
+}
