@@ -7,49 +7,6 @@
 #include <X11/extensions/Xrender.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
-
-namespace {
-
-struct RenderCalls {
-    Bool (*queryExtension)(Display*, int*, int*) = nullptr;
-    Status (*queryVersion)(Display*, int*, int*) = nullptr;
-    XRenderPictFormat* (*findStandardFormat)(Display*, int) = nullptr;
-    Picture (*createPicture)(Display*, Drawable, const XRenderPictFormat*, unsigned long,
-                             const XRenderPictureAttributes*) = nullptr;
-    void (*freePicture)(Display*, Picture) = nullptr;
-    Cursor (*createCursor)(Display*, Picture, unsigned int, unsigned int) = nullptr;
-
-    bool complete() const
-    {
-        return queryExtension && queryVersion && findStandardFormat && createPicture && freePicture && createCursor;
-    }
-};
-
-template <typename Function>
-void lookUp(void* library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(library, name));
-}
-
-const RenderCalls& render()
-{
-    static const RenderCalls calls = [] {
-        RenderCalls found;
-        if (void* library = dlopen("libXrender.so.1", RTLD_LAZY | RTLD_LOCAL)) {
-            lookUp(library, "XRenderQueryExtension", found.queryExtension);
-            lookUp(library, "XRenderQueryVersion", found.queryVersion);
-            lookUp(library, "XRenderFindStandardFormat", found.findStandardFormat);
-            lookUp(library, "XRenderCreatePicture", found.createPicture);
-            lookUp(library, "XRenderFreePicture", found.freePicture);
-            lookUp(library, "XRenderCreateCursor", found.createCursor);
-        }
-        return found;
-    }();
-    return calls;
-}
-
-}
 
 bool vrCursorNeedsColour(const uint32_t* pixels, int width, int height)
 {
@@ -64,14 +21,13 @@ bool vrCursorNeedsColour(const uint32_t* pixels, int width, int height)
 Cursor vrCreateColourCursor(Display* display, Window root, const uint32_t* pixels, int width, int height, int hotX,
                             int hotY)
 {
-    const RenderCalls& calls = render();
-    if (!calls.complete() || width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0)
         return None;
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!calls.queryExtension(display, &event, &error) || !calls.queryVersion(display, &major, &minor) ||
+    if (!XRenderQueryExtension(display, &event, &error) || !XRenderQueryVersion(display, &major, &minor) ||
         (major == 0 && minor < 5))
         return None;
-    XRenderPictFormat* format = calls.findStandardFormat(display, PictStandardARGB32);
+    XRenderPictFormat* format = XRenderFindStandardFormat(display, PictStandardARGB32);
     if (!format)
         return None;
     char* data = static_cast<char*>(std::malloc(size_t(width) * size_t(height) * 4));
@@ -99,9 +55,9 @@ Cursor vrCreateColourCursor(Display* display, Window root, const uint32_t* pixel
     XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
     XFreeGC(display, gc);
     XDestroyImage(image);
-    Picture picture = calls.createPicture(display, pixmap, format, 0, nullptr);
-    Cursor cursor = calls.createCursor(display, picture, unsigned(hotX), unsigned(hotY));
-    calls.freePicture(display, picture);
+    Picture picture = XRenderCreatePicture(display, pixmap, format, 0, nullptr);
+    Cursor cursor = XRenderCreateCursor(display, picture, unsigned(hotX), unsigned(hotY));
+    XRenderFreePicture(display, picture);
     XFreePixmap(display, pixmap);
     if (trap.failed()) {
         if (cursor != None)
