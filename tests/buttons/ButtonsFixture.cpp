@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <bit>
 #include <chrono>
@@ -79,12 +80,13 @@ void ButtonsTest::SetUp()
 
 void ButtonsTest::TearDown()
 {
-    // No key or button stays held for the next test.
+    // No key or button stays held for the next test. The loop does not run again: targets
+    // that lived in the test body are gone.
     if (peer) {
-        button(false);
-        key(0xFFE9, false);
-        key(0xFFE1, false);
-        key(0xFFE3, false);
+        XTestFakeButtonEvent(peer, 1, False, CurrentTime);
+        for (KeySym modifier : {XK_Alt_L, XK_Shift_L, XK_Control_L})
+            XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, modifier), False, CurrentTime);
+        XSync(peer, False);
     }
     app.reset();
     if (peer)
