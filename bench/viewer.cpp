@@ -7,6 +7,7 @@
 #include "VrGLVertices.h"
 #include "VrGLViewer.h"
 #include "VrGLVisual.h"
+#include "VrProcess.h"
 #include "VrTopWindow.h"
 #include "platform/VrPlatform.h"
 
@@ -250,6 +251,7 @@ void pump(VrApp& app, int ms)
 
 int main(int argc, char** argv)
 {
+    VrProcess process(argc, argv);
     VrApp app("viewerbench", "Corvane");
     app.init(argc, argv);
     if (!app.isDisplayOpen()) {

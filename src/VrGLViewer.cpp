@@ -237,8 +237,9 @@ void VrGLViewer::create()
             setDefaultCursor(app->getCursor(CursorViewer));
             setDragCursor(app->getCursor(CursorViewer));
         }
+        // Only a new context aims the camera: creating the window tree again keeps the view.
+        fitToScene();
     }
-    fitToScene();
 }
 
 void VrGLViewer::setUpContext()

@@ -157,6 +157,21 @@ TEST_F(ViewerTest, GrabbedPixelsOfAWhiteSphereOnBlackAreWhiteAtTheCentreAndBlack
     viewer->setScene(nullptr);
 }
 
+TEST_F(ViewerTest, AViewerNeverShownGrabsItsRenderedSceneAndCreatingAgainKeepsTheCamera)
+{
+    viewer->setBackground({0, 1, 0, 1}, 2);
+    shell->create();
+    ASSERT_TRUE(viewer->hasContext());
+    viewer->setZoom(3.0);
+    shell->create();
+    EXPECT_DOUBLE_EQ(viewer->getZoom(), 3.0);
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(viewer->grabPixels(pixels, 0, 0, 20, 10));
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        ASSERT_EQ((std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]}), (std::array<int, 3>{0, 255, 0}))
+            << "pixel " << i / 4;
+}
+
 TEST_F(ViewerTest, GrabbedPixelsComeTopRowFirst)
 {
     viewer->setBackground({1, 0, 0, 1}, 0);
