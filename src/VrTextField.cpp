@@ -640,9 +640,12 @@ void VrTextField::copySelection()
 {
     if (!hasSelection())
         return;
+    // Taking the clipboard again tells the field it lost the old copy, so the text comes after.
+    VrString copy = selectedText();
+    if (!acquireClipboard(&VrWindow::textType, 1))
+        return;
     wipe(clipped);
-    clipped = selectedText();
-    acquireClipboard(&VrWindow::textType, 1);
+    clipped = copy;
 }
 
 bool VrTextField::cutSelection()
@@ -1434,7 +1437,8 @@ void VrTextField::save(VrStream& stream) const
     VrFrame::save(stream);
     // A password is never written: the field comes back empty.
     stream << ((options & TextFieldPassword) ? VrString() : contents);
-    stream.saveObject(font);
+    // The application's font is shared and not written; a loaded field takes it again.
+    stream.saveObject(app && font == app->getNormalFont() ? nullptr : font);
     stream << textColor << selBackColor << selTextColor << cursorColor << columns;
     stream << help << tip;
 }
@@ -1444,6 +1448,8 @@ void VrTextField::load(VrStream& stream)
     VrFrame::load(stream);
     stream >> contents;
     stream.loadObject(font);
+    if (!font && app)
+        font = app->getNormalFont();
     stream >> textColor >> selBackColor >> selTextColor >> cursorColor >> columns;
     stream >> help >> tip;
     columns = std::max(columns, 0);

@@ -1,0 +1,319 @@
+// Text fields on a real server: typing through XTest into integer fields, the key table, the
+// clipboard as xclip sees it, password fields that never give their text away, and the
+// checks of numbers and of the command updates.
+#include "SpinnerFixture.h"
+
+#include "VrMemoryStream.h"
+#include "VrTextField.h"
+#include "VrWindow.h"
+
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t Sunken = 0x5000;
+
+} // namespace
+
+class TextFieldTest : public SpinnerTest {
+protected:
+    VrTextField* makeField(uint32_t opts, int32_t columns = 20, int32_t w = 200)
+    {
+        recorder.loop = loop;
+        recorder.dataIsText = true;
+        top = shell(w + 40, 60);
+        field = new VrTextField(top, columns, &recorder, 9, Sunken | opts | Placed, 10, 10, w, 30, 2, 2, 2, 2);
+        realize(top);
+        // A click gives the field the focus, as a user would.
+        moveTo(field, 5, 15);
+        button(true);
+        button(false);
+        bells();
+        return field;
+    }
+
+    SpinRecorder recorder;
+    VrTopWindow* top = nullptr;
+    VrTextField* field = nullptr;
+};
+
+TEST_F(TextFieldTest, IntegerFieldRefusesLettersWithABeepAndKeepsItsText)
+{
+    makeField(TextFieldInteger);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_TRUE(field->isCaretShown());
+    type("12a");
+    EXPECT_EQ(field->getText(), "12");
+    EXPECT_EQ(bells(), 1);
+    EXPECT_EQ(recorder.texts(MsgChanged), (std::vector<std::string>{"1", "12"}));
+    // A sign alone and white space around the digits are numbers in the making.
+    chord({XK_Control_L}, 'a');
+    tap(XK_minus);
+    EXPECT_EQ(field->getText(), "-");
+    type(" 7");
+    EXPECT_EQ(field->getText(), "- ");
+    EXPECT_EQ(bells(), 1) << "digits after the white space that ends a number are refused";
+    tap(XK_Return);
+    EXPECT_EQ(recorder.texts(MsgCommand), std::vector<std::string>{"- "});
+}
+
+TEST_F(TextFieldTest, KeyTableMovesSelectsAndEdits)
+{
+    makeField(0);
+    field->setText("hello world");
+    tap(XK_End);
+    EXPECT_EQ(field->getCursorPos(), 11);
+    tap(XK_Home);
+    EXPECT_EQ(field->getCursorPos(), 0);
+    chord({XK_Shift_L}, XK_Right);
+    chord({XK_Shift_L}, XK_Right);
+    EXPECT_TRUE(field->hasSelection());
+    EXPECT_EQ(field->selectedText(), "he");
+    chord({XK_Control_L}, XK_Right);
+    EXPECT_EQ(field->getCursorPos(), 6) << "a word and the white space after it";
+    EXPECT_FALSE(field->hasSelection());
+    chord({XK_Control_L}, XK_Left);
+    EXPECT_EQ(field->getCursorPos(), 0);
+    chord({XK_Control_L, XK_Shift_L}, XK_Right);
+    EXPECT_EQ(field->selectedText(), "hello ");
+    tap(XK_BackSpace);
+    EXPECT_EQ(field->getText(), "world");
+    EXPECT_EQ(field->getCursorPos(), 0);
+    tap(XK_Delete);
+    EXPECT_EQ(field->getText(), "orld");
+    tap(XK_End);
+    tap(XK_BackSpace);
+    EXPECT_EQ(field->getText(), "orl");
+    chord({XK_Shift_L}, XK_Home);
+    EXPECT_EQ(field->selectedText(), "orl");
+    tap(XK_Left);
+    EXPECT_FALSE(field->hasSelection());
+
+    chord({XK_Control_L}, 'a');
+    EXPECT_EQ(field->selectedText(), "orl");
+    chord({XK_Control_L}, 'c');
+    EXPECT_EQ(readClipboard(), "orl");
+    chord({XK_Control_L}, 'x');
+    EXPECT_EQ(field->getText(), "");
+    EXPECT_EQ(readClipboard(), "orl");
+    chord({XK_Control_L}, 'v');
+    chord({XK_Control_L}, 'v');
+    EXPECT_EQ(field->getText(), "orlorl");
+    EXPECT_EQ(bells(), 0);
+    // Each accepted edit told the target.
+    EXPECT_EQ(recorder.texts(MsgChanged).back(), "orlorl");
+}
+
+TEST_F(TextFieldTest, TextFromAnotherClientPastesIn)
+{
+    makeField(0);
+    type("ab");
+    tap(XK_Left);
+    writeClipboard("XY\nZ");
+    chord({XK_Control_L}, 'v');
+    EXPECT_EQ(field->getText(), "aXYZb") << "a line break has no place in one line";
+    EXPECT_EQ(field->getCursorPos(), 4);
+    chord({XK_Shift_L}, XK_Insert);
+    EXPECT_EQ(field->getText(), "aXYZXYZb");
+}
+
+TEST_F(TextFieldTest, ReadOnlyFieldBeepsOnEditsButCopies)
+{
+    makeField(TextFieldReadOnly);
+    field->setText("fixed");
+    type("x");
+    tap(XK_BackSpace);
+    tap(XK_Delete);
+    EXPECT_EQ(field->getText(), "fixed");
+    EXPECT_EQ(bells(), 3);
+    EXPECT_FALSE(field->isCaretShown());
+    chord({XK_Control_L}, 'a');
+    chord({XK_Control_L}, 'c');
+    EXPECT_EQ(readClipboard(), "fixed");
+}
+
+TEST_F(TextFieldTest, PasswordCopiesStarsAndWritesNothing)
+{
+    makeField(TextFieldPassword);
+    type("abc");
+    EXPECT_EQ(field->getText(), "abc");
+    chord({XK_Control_L}, 'a');
+    EXPECT_EQ(field->selectedText(), "***");
+    EXPECT_EQ(readClipboard("primary"), "***");
+    chord({XK_Control_L}, 'c');
+    EXPECT_EQ(readClipboard(), "***");
+    tap(XK_Home);
+    chord({XK_Shift_L}, XK_Right);
+    chord({XK_Control_L}, 'x');
+    EXPECT_EQ(field->getText(), "bc");
+    EXPECT_EQ(readClipboard(), "*");
+
+    field->setTarget(nullptr);
+    VrMemoryStream out;
+    ASSERT_TRUE(out.open(VrStream::Saving));
+    out.saveObject(field);
+    const std::string bytes(reinterpret_cast<const char*>(out.data()), size_t(out.size()));
+    out.close();
+    EXPECT_EQ(bytes.find("bc"), std::string::npos);
+    VrMemoryStream in;
+    ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
+    VrTextField* loaded = nullptr;
+    in.loadObject(loaded);
+    in.close();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getText(), "");
+    delete loaded;
+}
+
+namespace {
+
+// Watches the block of one string: when it is freed, whether its characters were cleared.
+std::atomic<const char*> watched{nullptr};
+std::atomic<int> watchedLength{0};
+std::atomic<int> watchedFreed{0};
+std::atomic<bool> watchedClear{false};
+
+void noMallocHook(const volatile void*, size_t) {}
+
+void freeHook(const volatile void* block)
+{
+    const char* text = watched.load();
+    const char* start = static_cast<const char*>(const_cast<const void*>(block));
+    if (!text || !start || text < start || text > start + 16)
+        return;
+    bool clear = true;
+    for (int i = 0; i < watchedLength.load(); i++)
+        clear = clear && text[i] == 0;
+    watchedClear = clear;
+    watchedFreed++;
+    watched = nullptr;
+}
+
+} // namespace
+
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+
+TEST_F(TextFieldTest, PasswordIsClearedFromMemoryWhenTheFieldGoes)
+{
+    if (!__sanitizer_install_malloc_and_free_hooks)
+        GTEST_SKIP() << "needs the address sanitizer's free hook";
+    makeField(TextFieldPassword);
+    type("secret");
+    ASSERT_EQ(field->getText(), "secret");
+    watchedLength = 6;
+    watched = field->getText().text();
+    __sanitizer_install_malloc_and_free_hooks(noMallocHook, freeHook);
+    delete field;
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_EQ(watchedFreed.load(), 1);
+    EXPECT_TRUE(watchedClear.load());
+}
+
+TEST_F(TextFieldTest, EnterAndFocusLossTellTheTarget)
+{
+    makeField(0);
+    type("ok");
+    tap(XK_Return);
+    EXPECT_EQ(recorder.texts(MsgCommand), std::vector<std::string>{"ok"});
+    tap(XK_Return);
+    EXPECT_EQ(recorder.count(MsgCommand), 2) << "Enter sends even without a change";
+    type("k");
+    field->killFocus();
+    EXPECT_EQ(recorder.texts(MsgCommand).back(), "okk");
+    EXPECT_FALSE(field->isCaretShown());
+    EXPECT_FALSE(loop->hasTimeout(field, VrTextField::IdBlink));
+    field->setFocus();
+    field->killFocus();
+    EXPECT_EQ(recorder.count(MsgCommand), 3) << "no change, no command on focus loss";
+}
+
+TEST_F(TextFieldTest, LongTextScrollsToKeepTheCursorInView)
+{
+    makeField(0, 5, 60);
+    type("abcdefghijklmnopqrstuvwxyz");
+    const int32_t left = field->getBorderWidth() + field->getPadLeft();
+    const int32_t right = field->getWidth() - field->getBorderWidth() - field->getPadRight();
+    EXPECT_LT(field->getShift(), 0);
+    EXPECT_LE(field->indexToX(field->getCursorPos()), right);
+    EXPECT_GE(field->indexToX(field->getCursorPos()), left);
+    EXPECT_EQ(field->xToIndex(field->indexToX(26) + 1), 26);
+    tap(XK_Home);
+    EXPECT_EQ(field->getShift(), 0);
+    EXPECT_EQ(field->indexToX(0), left);
+    EXPECT_EQ(field->xToIndex(left), 0);
+}
+
+TEST_F(SpinnerTest, CommandUpdatesAnswerWithTheFieldsState)
+{
+    SpinRecorder asker;
+    VrTopWindow* top = shell(200, 60);
+    auto* field = new VrTextField(top, 10, nullptr, 0, Placed, 0, 0, 100, 20, 0, 0, 0, 0);
+    realize(top);
+    auto answers = [&](uint16_t id) {
+        asker.got.clear();
+        field->handle(&asker, vrSelector(MsgUpdate, id), nullptr);
+        std::vector<uint16_t> ids;
+        for (const SpinRecorder::Entry& entry : asker.got)
+            ids.push_back(vrSelectorId(entry.selector));
+        return ids;
+    };
+    using Ids = std::vector<uint16_t>;
+    EXPECT_EQ(answers(VrTextField::IdSelectAll), Ids{VrWindow::IdDisable});
+    EXPECT_EQ(answers(VrTextField::IdCopySel), Ids{VrWindow::IdDisable});
+    field->setText("abc");
+    EXPECT_EQ(answers(VrTextField::IdSelectAll), Ids{VrWindow::IdEnable});
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdSelectAll), nullptr);
+    for (uint16_t id : {VrTextField::IdCutSel, VrTextField::IdCopySel, VrTextField::IdDeleteSel})
+        EXPECT_EQ(answers(id), Ids{VrWindow::IdEnable}) << id;
+    EXPECT_EQ(answers(VrTextField::IdToggleEditable), (Ids{VrWindow::IdCheck, VrWindow::IdShow, VrWindow::IdEnable}));
+    EXPECT_EQ(answers(VrTextField::IdToggleOverstrike),
+              (Ids{VrWindow::IdUncheck, VrWindow::IdShow, VrWindow::IdEnable}));
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdToggleEditable), nullptr);
+    EXPECT_FALSE(field->isEditable());
+    EXPECT_EQ(answers(VrTextField::IdToggleEditable).front(), VrWindow::IdUncheck);
+
+    // The editing commands, as a menu would send them.
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdToggleEditable), nullptr);
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdCursorEnd), nullptr);
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdInsertString), const_cast<char*>(" de"));
+    EXPECT_EQ(field->getText(), "abc de");
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdCursorWordStart), nullptr);
+    EXPECT_EQ(field->getCursorPos(), 4);
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdOverstString), const_cast<char*>("XYZ"));
+    EXPECT_EQ(field->getText(), "abc XYZ");
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdCursorHome), nullptr);
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdDelete), nullptr);
+    EXPECT_EQ(field->getText(), "bc XYZ");
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdDeleteAll), nullptr);
+    EXPECT_EQ(field->getText(), "");
+}
+
+TEST(TextFieldNumbers, IntegerAndRealFormsAndSaturatingParse)
+{
+    struct Case {
+        const char* text;
+        bool integer;
+        bool real;
+    };
+    const Case cases[] = {
+        {"", true, true},        {"-", true, true},          {" +12 ", true, true},  {"12a", false, false},
+        {"1 2", false, false},   {"- 1", false, false},      {"3.25", false, true},  {"-.5e-3", false, true},
+        {"1e", false, true},     {"1.2.3", false, false},    {"\xe9", false, false}, {"12 ", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VrTextField::isIntegerText(c.text), c.integer) << '"' << c.text << '"';
+        EXPECT_EQ(VrTextField::isRealText(c.text), c.real) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(VrTextField::parseInteger(""), 0);
+    EXPECT_EQ(VrTextField::parseInteger("-"), 0);
+    EXPECT_EQ(VrTextField::parseInteger(" 42 "), 42);
+    EXPECT_EQ(VrTextField::parseInteger("99999999999"), INT32_MAX);
+    EXPECT_EQ(VrTextField::parseInteger("-99999999999999999999999"), INT32_MIN);
+    EXPECT_EQ(VrTextField::parseInteger("2147483647"), INT32_MAX);
+    EXPECT_EQ(VrTextField::parseInteger("-2147483648"), INT32_MIN);
+}
