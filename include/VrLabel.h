@@ -93,8 +93,20 @@ public:
     int32_t onQueryHelp(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyRelease(VrObject* sender, VrSelector selector, void* data);
+    // For the clickable labels: when the target does not answer MsgUpdate, AutoHideBit hides a
+    // shown widget and AutoGrayBit disables it; nothing here shows or enables it again.
+    int32_t onUpdateFromTarget(VrObject* sender, VrSelector selector, void* data);
+    // The focus coming or going repaints the inside of the border.
+    int32_t onFocusRepaint(VrObject* sender, VrSelector selector, void* data);
 
 protected:
+    // The auto-gray and auto-hide style bits every clickable label shares.
+    static constexpr uint32_t AutoGrayBit = 0x800000;
+    static constexpr uint32_t AutoHideBit = 0x1000000;
+
+    // Space or keypad space, the keys that work a focused button.
+    static bool isSpaceKey(const void* data);
+
     // Where the text and the icon go in the window.
     struct Placement {
         int32_t tx = 0;

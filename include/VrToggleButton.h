@@ -53,13 +53,11 @@ public:
     void load(VrStream& stream) override;
 
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
-    int32_t onUpdate(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
-    int32_t onFocusChange(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyPress(VrObject* sender, VrSelector selector, void* data);

@@ -13,14 +13,14 @@
 
 VR_MESSAGE_MAP(VrButton) = {
     VR_MAP(MsgPaint, 0, &VrButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrButton::onUpdate),
+    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrButton::onLeave),
     VR_MAP(MsgLeftButtonPress, 0, &VrButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrButton::onFocusChange),
-    VR_MAP(MsgFocusOut, 0, &VrButton::onFocusChange),
+    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
+    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
     VR_MAP(MsgKeyPress, 0, &VrButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrButton::onKeyRelease),
     VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrButton::onHotKeyPress),
@@ -193,19 +193,6 @@ int32_t VrButton::onPaint(VrObject*, VrSelector, void* data)
     return 1;
 }
 
-int32_t VrButton::onUpdate(VrObject* sender, VrSelector selector, void* data)
-{
-    if (VrLabel::onUpdate(sender, selector, data))
-        return 1;
-    if ((options & ButtonAutoHide) && isShown()) {
-        hide();
-        recalc();
-    }
-    if (options & ButtonAutoGray)
-        disable();
-    return 1;
-}
-
 int32_t VrButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
     VrLabel::onEnter(sender, selector, data);
@@ -285,16 +272,6 @@ int32_t VrButton::onUngrabbed(VrObject* sender, VrSelector selector, void* data)
     if (buttonState == StateDown)
         setState(StateUp);
     endPress();
-    return 1;
-}
-
-int32_t VrButton::onFocusChange(VrObject* sender, VrSelector selector, void* data)
-{
-    if (vrSelectorType(selector) == MsgFocusIn)
-        VrLabel::onFocusIn(sender, selector, data);
-    else
-        VrLabel::onFocusOut(sender, selector, data);
-    update(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
     return 1;
 }
 

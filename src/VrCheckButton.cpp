@@ -5,21 +5,20 @@
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
-#include "VrKeys.h"
 #include "VrStream.h"
 
 #include <algorithm>
 
 VR_MESSAGE_MAP(VrCheckButton) = {
     VR_MAP(MsgPaint, 0, &VrCheckButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrCheckButton::onUpdate),
+    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrCheckButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrCheckButton::onLeave),
     VR_MAP(MsgLeftButtonPress, 0, &VrCheckButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrCheckButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrCheckButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrCheckButton::onFocusChange),
-    VR_MAP(MsgFocusOut, 0, &VrCheckButton::onFocusChange),
+    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
+    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
     VR_MAP(MsgKeyPress, 0, &VrCheckButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrCheckButton::onKeyRelease),
     VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrCheckButton::onHotKeyPress),
@@ -33,16 +32,6 @@ VR_MESSAGE_MAP(VrCheckButton) = {
 };
 
 VR_IMPLEMENT_MAP(VrCheckButton, VrLabel)
-
-namespace {
-
-bool spaceKey(const void* data)
-{
-    const auto* event = static_cast<const VrEventRecord*>(data);
-    return event && (event->code == 0x20 || uint32_t(event->code) == VrKey::KP_Space);
-}
-
-} // namespace
 
 VrCheckButton::VrCheckButton()
 {
@@ -165,19 +154,6 @@ int32_t VrCheckButton::onPaint(VrObject*, VrSelector, void* data)
     return 1;
 }
 
-int32_t VrCheckButton::onUpdate(VrObject* sender, VrSelector selector, void* data)
-{
-    if (VrLabel::onUpdate(sender, selector, data))
-        return 1;
-    if ((options & CheckAutoHide) && isShown()) {
-        hide();
-        recalc();
-    }
-    if (options & CheckAutoGray)
-        disable();
-    return 1;
-}
-
 int32_t VrCheckButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
     VrLabel::onEnter(sender, selector, data);
@@ -247,16 +223,6 @@ int32_t VrCheckButton::onUngrabbed(VrObject* sender, VrSelector selector, void* 
     return 1;
 }
 
-int32_t VrCheckButton::onFocusChange(VrObject* sender, VrSelector selector, void* data)
-{
-    if (vrSelectorType(selector) == MsgFocusIn)
-        VrLabel::onFocusIn(sender, selector, data);
-    else
-        VrLabel::onFocusOut(sender, selector, data);
-    update(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
-    return 1;
-}
-
 int32_t VrCheckButton::onKeyPress(VrObject*, VrSelector, void* data)
 {
     state &= ~FlagTip;
@@ -264,7 +230,7 @@ int32_t VrCheckButton::onKeyPress(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyPress, data))
         return 1;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return 0;
     beginPress();
     return 1;
@@ -274,7 +240,7 @@ int32_t VrCheckButton::onKeyRelease(VrObject*, VrSelector, void* data)
 {
     if (!isEnabled() || !(state & FlagPressed))
         return 0;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return tellTarget(MsgKeyRelease, data);
     bool changed = endPress();
     if (tellTarget(MsgKeyRelease, data))

@@ -7,6 +7,7 @@
 #include "VrEventRecord.h"
 #include "VrFont.h"
 #include "VrImage.h"
+#include "VrKeys.h"
 #include "VrOutput.h"
 #include "VrStream.h"
 
@@ -551,6 +552,35 @@ int32_t VrLabel::onHotKeyPress(VrObject* sender, VrSelector, void* data)
 int32_t VrLabel::onHotKeyRelease(VrObject*, VrSelector, void*)
 {
     return 1;
+}
+
+int32_t VrLabel::onUpdateFromTarget(VrObject* sender, VrSelector selector, void* data)
+{
+    if (VrFrame::onUpdate(sender, selector, data))
+        return 1;
+    if ((options & AutoHideBit) && isShown()) {
+        hide();
+        recalc();
+    }
+    if (options & AutoGrayBit)
+        disable();
+    return 1;
+}
+
+int32_t VrLabel::onFocusRepaint(VrObject* sender, VrSelector selector, void* data)
+{
+    if (vrSelectorType(selector) == MsgFocusIn)
+        VrFrame::onFocusIn(sender, selector, data);
+    else
+        VrFrame::onFocusOut(sender, selector, data);
+    update(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
+    return 1;
+}
+
+bool VrLabel::isSpaceKey(const void* data)
+{
+    const auto* event = static_cast<const VrEventRecord*>(data);
+    return event && (event->code == 0x20 || uint32_t(event->code) == VrKey::KP_Space);
 }
 
 void VrLabel::save(VrStream& stream) const

@@ -5,7 +5,6 @@
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
-#include "VrKeys.h"
 #include "VrStream.h"
 
 #include <algorithm>
@@ -13,14 +12,14 @@
 
 VR_MESSAGE_MAP(VrRadioButton) = {
     VR_MAP(MsgPaint, 0, &VrRadioButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrRadioButton::onUpdate),
+    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrRadioButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrRadioButton::onLeave),
     VR_MAP(MsgLeftButtonPress, 0, &VrRadioButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrRadioButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrRadioButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrRadioButton::onFocusChange),
-    VR_MAP(MsgFocusOut, 0, &VrRadioButton::onFocusChange),
+    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
+    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
     VR_MAP(MsgKeyPress, 0, &VrRadioButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrRadioButton::onKeyRelease),
     VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrRadioButton::onHotKeyPress),
@@ -34,16 +33,6 @@ VR_MESSAGE_MAP(VrRadioButton) = {
 };
 
 VR_IMPLEMENT_MAP(VrRadioButton, VrLabel)
-
-namespace {
-
-bool spaceKey(const void* data)
-{
-    const auto* event = static_cast<const VrEventRecord*>(data);
-    return event && (event->code == 0x20 || uint32_t(event->code) == VrKey::KP_Space);
-}
-
-} // namespace
 
 VrRadioButton::VrRadioButton()
 {
@@ -147,19 +136,6 @@ int32_t VrRadioButton::onPaint(VrObject*, VrSelector, void* data)
     return 1;
 }
 
-int32_t VrRadioButton::onUpdate(VrObject* sender, VrSelector selector, void* data)
-{
-    if (VrLabel::onUpdate(sender, selector, data))
-        return 1;
-    if ((options & RadioAutoHide) && isShown()) {
-        hide();
-        recalc();
-    }
-    if (options & RadioAutoGray)
-        disable();
-    return 1;
-}
-
 int32_t VrRadioButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
     VrLabel::onEnter(sender, selector, data);
@@ -229,16 +205,6 @@ int32_t VrRadioButton::onUngrabbed(VrObject* sender, VrSelector selector, void* 
     return 1;
 }
 
-int32_t VrRadioButton::onFocusChange(VrObject* sender, VrSelector selector, void* data)
-{
-    if (vrSelectorType(selector) == MsgFocusIn)
-        VrLabel::onFocusIn(sender, selector, data);
-    else
-        VrLabel::onFocusOut(sender, selector, data);
-    update(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
-    return 1;
-}
-
 int32_t VrRadioButton::onKeyPress(VrObject*, VrSelector, void* data)
 {
     state &= ~FlagTip;
@@ -246,7 +212,7 @@ int32_t VrRadioButton::onKeyPress(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyPress, data))
         return 1;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return 0;
     beginPress();
     return 1;
@@ -256,7 +222,7 @@ int32_t VrRadioButton::onKeyRelease(VrObject*, VrSelector, void* data)
 {
     if (!isEnabled() || !(state & FlagPressed))
         return 0;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return tellTarget(MsgKeyRelease, data);
     bool changed = endPress();
     if (tellTarget(MsgKeyRelease, data))

@@ -7,21 +7,20 @@
 #include "VrEventLoop.h"
 #include "VrEventRecord.h"
 #include "VrImage.h"
-#include "VrKeys.h"
 #include "VrStream.h"
 
 #include <algorithm>
 
 VR_MESSAGE_MAP(VrToggleButton) = {
     VR_MAP(MsgPaint, 0, &VrToggleButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrToggleButton::onUpdate),
+    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrToggleButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrToggleButton::onLeave),
     VR_MAP(MsgLeftButtonPress, 0, &VrToggleButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrToggleButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrToggleButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrToggleButton::onFocusChange),
-    VR_MAP(MsgFocusOut, 0, &VrToggleButton::onFocusChange),
+    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
+    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
     VR_MAP(MsgKeyPress, 0, &VrToggleButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrToggleButton::onKeyRelease),
     VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrToggleButton::onHotKeyPress),
@@ -36,16 +35,6 @@ VR_MESSAGE_MAP(VrToggleButton) = {
 };
 
 VR_IMPLEMENT_MAP(VrToggleButton, VrLabel)
-
-namespace {
-
-bool spaceKey(const void* data)
-{
-    const auto* event = static_cast<const VrEventRecord*>(data);
-    return event && (event->code == 0x20 || uint32_t(event->code) == VrKey::KP_Space);
-}
-
-} // namespace
 
 VrToggleButton::VrToggleButton() = default;
 
@@ -207,19 +196,6 @@ int32_t VrToggleButton::onPaint(VrObject*, VrSelector, void* data)
     return 1;
 }
 
-int32_t VrToggleButton::onUpdate(VrObject* sender, VrSelector selector, void* data)
-{
-    if (VrLabel::onUpdate(sender, selector, data))
-        return 1;
-    if ((options & ToggleAutoHide) && isShown()) {
-        hide();
-        recalc();
-    }
-    if (options & ToggleAutoGray)
-        disable();
-    return 1;
-}
-
 int32_t VrToggleButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
     VrLabel::onEnter(sender, selector, data);
@@ -302,16 +278,6 @@ int32_t VrToggleButton::onUngrabbed(VrObject* sender, VrSelector selector, void*
     return 1;
 }
 
-int32_t VrToggleButton::onFocusChange(VrObject* sender, VrSelector selector, void* data)
-{
-    if (vrSelectorType(selector) == MsgFocusIn)
-        VrLabel::onFocusIn(sender, selector, data);
-    else
-        VrLabel::onFocusOut(sender, selector, data);
-    update(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
-    return 1;
-}
-
 int32_t VrToggleButton::onKeyPress(VrObject*, VrSelector, void* data)
 {
     state &= ~FlagTip;
@@ -319,7 +285,7 @@ int32_t VrToggleButton::onKeyPress(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyPress, data))
         return 1;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return 0;
     beginPress();
     return 1;
@@ -331,7 +297,7 @@ int32_t VrToggleButton::onKeyRelease(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyRelease, data))
         return 1;
-    if (!spaceKey(data))
+    if (!isSpaceKey(data))
         return 0;
     setDown(0);
     endPress();
