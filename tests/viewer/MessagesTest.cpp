@@ -6,12 +6,15 @@
 #include "VrBox3.h"
 #include "VrGLGroup.h"
 #include "VrGLPoint.h"
+#include "VrGLVertices.h"
 #include "platform/VrPlatform.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -24,7 +27,10 @@ public:
     int32_t handleDefault(VrObject*, VrSelector selector, void* data) override
     {
         uint16_t id = vrSelectorId(selector);
-        if (vrSelectorType(selector) == MsgCommand && id == VrWindow::IdGetRealValue) {
+        // The viewer's own reports (input, clicks) are not claimed.
+        if (vrSelectorType(selector) != MsgCommand)
+            return 0;
+        if (id == VrWindow::IdGetRealValue) {
             *static_cast<double*>(data) = realValue;
             return 1;
         }
@@ -33,8 +39,11 @@ public:
             value = uint32_t(reinterpret_cast<uintptr_t>(data));
         if (id == VrWindow::IdSetRealValue)
             answeredReal = *static_cast<double*>(data);
+        if (id == VrWindow::IdSetStringValue)
+            text = static_cast<const VrString*>(data)->text();
         return 1;
     }
+    std::string text;
     std::vector<uint16_t> ids;
     uint32_t value = 0;
     double realValue = 0.0;
@@ -205,4 +214,42 @@ TEST_F(ViewerTest, AntialiasingWithoutAnAccumulationBufferDrawsOneFrame)
     uint64_t before = viewer->framesDrawn();
     viewer->handle(viewer, vrSelector(MsgPaint, 0), nullptr);
     EXPECT_EQ(viewer->framesDrawn(), before + 1);
+}
+
+TEST_F(ViewerTest, TooltipsComeFromTheObjectUnderThePointerElseFromTheViewer)
+{
+    VrVector3 origin;
+    VrGLVertices marker(0, 0, 0, VerticesPoints, &origin, 1, 8.0f, 1.0f);
+    marker.setTip("the origin");
+    viewer->setScene(&marker);
+    viewer->setTipText("the viewer");
+    realize();
+    viewer->fitToBox(VrBox3({-1, -1, -1}, {1, 1, 1}));
+    BoundWidget tooltip;
+
+    moveTo(ViewerWidth / 2, ViewerHeight / 2);
+    EXPECT_EQ(send(viewer, &tooltip, MsgQueryTip, 0), 0) << "no tooltip before the pause is over";
+    send(viewer, viewer, MsgTimeout, VrWindow::IdTipTimer);
+    EXPECT_EQ(send(viewer, &tooltip, MsgQueryTip, 0), 1);
+    EXPECT_EQ(tooltip.text, "the origin");
+
+    moveTo(10, 10);
+    send(viewer, viewer, MsgTimeout, VrWindow::IdTipTimer);
+    EXPECT_EQ(send(viewer, &tooltip, MsgQueryTip, 0), 1);
+    EXPECT_EQ(tooltip.text, "the viewer");
+    viewer->setScene(nullptr);
+}
+
+TEST_F(ViewerTest, ARightClickAsksTheObjectThenTheTargetForAMenu)
+{
+    realize();
+    BoundWidget target;
+    viewer->setTarget(&target);
+    moveTo(30, 30);
+    button(3, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModePosting);
+    button(3, false);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
+    EXPECT_NE(std::find(target.ids.begin(), target.ids.end(), VrWindow::IdQueryMenu), target.ids.end());
+    viewer->setTarget(nullptr);
 }
