@@ -280,6 +280,8 @@ TEST_F(SpinnerTest, CommandUpdatesAnswerWithTheFieldsState)
     // The editing commands, as a menu would send them.
     field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdToggleEditable), nullptr);
     field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdCursorEnd), nullptr);
+    field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdDeselectAll), nullptr);
+    EXPECT_EQ(answers(VrTextField::IdCopySel), Ids{VrWindow::IdDisable});
     field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdInsertString), const_cast<char*>(" de"));
     EXPECT_EQ(field->getText(), "abc de");
     field->handle(nullptr, vrSelector(MsgCommand, VrTextField::IdCursorWordStart), nullptr);
