@@ -1,0 +1,225 @@
+// Spinners: stepping at the ends of the range and round it, the range rules, typing through
+// XTest with the value clamped while the text stays, the keys and the arrows' update answers,
+// and a spinner bound to an unsigned 32-bit variable through a data target.
+#include "SpinnerFixture.h"
+
+#include "VrArrowButton.h"
+#include "VrDataTarget.h"
+#include "VrOutput.h"
+#include "VrSpinner.h"
+#include "VrTextField.h"
+
+#include <X11/keysym.h>
+
+#include <climits>
+
+namespace {
+
+constexpr uint32_t SpinnerFrame = 0x5000;  // FrameThickSunken
+
+struct StepCase {
+    uint32_t opts;
+    int32_t lo;
+    int32_t hi;
+    int32_t step;
+    int32_t start;
+    bool up;
+    int32_t expected;
+};
+
+} // namespace
+
+TEST_F(SpinnerTest, SteppingClampsAtTheEndsAndWrapsWhenCyclic)
+{
+    const StepCase cases[] = {
+        {SpinCyclic, 0, 9, 1, 9, true, 0},
+        {SpinCyclic, 0, 9, 1, 0, false, 9},
+        {SpinCyclic, 0, 9, 3, 8, true, 1},
+        // A step wider than the range still lands inside it.
+        {SpinCyclic, 0, 9, 25, 0, false, 5},
+        {SpinCyclic, -5, 5, 3, -4, false, 4},
+        {0, 0, 100, 1, 100, true, 100},
+        {0, 0, 100, 7, 3, false, 0},
+        {SpinNoMax, 0, INT32_MAX, 1, INT32_MAX, true, INT32_MAX},
+        {SpinNoMin | SpinNoMax, INT32_MIN, INT32_MAX, INT32_MAX, 5, true, INT32_MAX},
+        {SpinNoMin | SpinNoMax, INT32_MIN, INT32_MAX, INT32_MAX, -5, false, INT32_MIN},
+        {SpinCyclic | SpinNoMin | SpinNoMax, INT32_MIN, INT32_MAX, 1, INT32_MAX, true, INT32_MIN},
+        {SpinCyclic | SpinNoMin | SpinNoMax, INT32_MIN, INT32_MAX, 1, INT32_MIN, false, INT32_MAX},
+        {SpinCyclic, 5, 5, 1, 5, true, 5},
+    };
+    VrTopWindow* top = shell(200, 100);
+    for (const StepCase& c : cases) {
+        auto* spinner = new VrSpinner(top, 5, nullptr, 0, c.opts, 0, 0, 0, 0, 1, 1, 1, 1);
+        int32_t lo = 0, hi = 0;
+        spinner->getRange(lo, hi);
+        EXPECT_EQ(lo, (c.opts & SpinNoMin) ? INT32_MIN : 0);
+        EXPECT_EQ(hi, (c.opts & SpinNoMax) ? INT32_MAX : 100);
+        spinner->setRange(c.lo, c.hi);
+        spinner->setIncrement(c.step);
+        spinner->setValue(c.start);
+        ASSERT_EQ(spinner->getValue(), c.start);
+        if (c.up)
+            spinner->incrementValue();
+        else
+            spinner->decrementValue();
+        EXPECT_EQ(spinner->getValue(), c.expected)
+            << c.lo << ".." << c.hi << " step " << c.step << " from " << c.start << (c.up ? " up" : " down");
+        EXPECT_EQ(spinner->getTextField()->getText(), VrStringVal(c.expected));
+        delete spinner;
+    }
+}
+
+TEST_F(SpinnerTest, RangeClampsTheValueAndRefusesAnUpsideDownRange)
+{
+    VrTopWindow* top = shell(200, 100);
+    auto* spinner = new VrSpinner(top, 5, nullptr, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1);
+    int32_t lo = -1, hi = -1;
+    spinner->getRange(lo, hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 100);
+    EXPECT_EQ(spinner->getIncrement(), 1);
+    EXPECT_EQ(spinner->getTextField()->getText(), "0");
+    spinner->setValue(250);
+    EXPECT_EQ(spinner->getValue(), 100);
+    spinner->setRange(-10, 50);
+    EXPECT_EQ(spinner->getValue(), 50);
+    EXPECT_EQ(spinner->getTextField()->getText(), "50");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            setMessageBoxHook(nullptr);
+            spinner->setRange(5, 1);
+        },
+        "VrSpinner::setRange: trying to set negative range\\.");
+}
+
+TEST_F(SpinnerTest, WithoutTextTheArrowsTakeTheWholeWidth)
+{
+    VrTopWindow* top = shell(200, 100);
+    auto* spinner = new VrSpinner(top, 5, nullptr, 0, SpinNoText | SpinnerFrame | Placed, 0, 0, 30, 40, 0, 0, 0, 0);
+    EXPECT_EQ(spinner->getDefaultWidth(), VrSpinner::ArrowWidth + 4);
+    EXPECT_EQ(spinner->getDefaultHeight(), spinner->getTextField()->getDefaultHeight() + 4);
+    spinner->layout();
+    EXPECT_EQ(spinner->getUpArrow()->getX(), 2);
+    EXPECT_EQ(spinner->getUpArrow()->getWidth(), 26);
+    EXPECT_EQ(spinner->getUpArrow()->getHeight(), 18);
+    EXPECT_EQ(spinner->getDownArrow()->getY(), 40 - 2 - 18);
+    EXPECT_FALSE(spinner->getTextField()->isShown());
+
+    auto* texted = new VrSpinner(top, 5, nullptr, 0, SpinnerFrame | Placed, 0, 0, 80, 30, 0, 0, 0, 0);
+    texted->layout();
+    EXPECT_EQ(texted->getTextField()->getWidth(), 80 - 4 - VrSpinner::ArrowWidth);
+    EXPECT_EQ(texted->getUpArrow()->getX(), 2 + 80 - 4 - VrSpinner::ArrowWidth);
+    EXPECT_EQ(texted->getUpArrow()->getWidth(), VrSpinner::ArrowWidth);
+    EXPECT_EQ(texted->getDownArrow()->getY(), 30 - 2 - 13);
+}
+
+class TypingSpinnerTest : public SpinnerTest {
+protected:
+    void SetUp() override
+    {
+        SpinnerTest::SetUp();
+        top = shell(200, 60);
+        spinner = new VrSpinner(top, 6, &recorder, 4, SpinnerFrame | Placed, 10, 10, 120, 28, 1, 1, 1, 1);
+        realize(top);
+        moveTo(spinner->getTextField(), 10, 10);
+        button(true);
+        button(false);
+        bells();
+    }
+
+    SpinRecorder recorder;
+    VrTopWindow* top = nullptr;
+    VrSpinner* spinner = nullptr;
+};
+
+TEST_F(TypingSpinnerTest, TypedNumberBeyondTheRangeIsClampedAndRewrittenOnEnter)
+{
+    chord({XK_Control_L}, 'a');
+    type("500");
+    EXPECT_EQ(recorder.values(MsgChanged), (std::vector<intptr_t>{5, 50, 100}));
+    EXPECT_EQ(spinner->getValue(), 100);
+    EXPECT_EQ(spinner->getTextField()->getText(), "500");
+    tap(XK_Return);
+    EXPECT_EQ(spinner->getTextField()->getText(), "100");
+    EXPECT_EQ(recorder.values(MsgCommand), std::vector<intptr_t>{100});
+
+    chord({XK_Control_L}, 'a');
+    type("12a");
+    EXPECT_EQ(spinner->getTextField()->getText(), "12");
+    EXPECT_EQ(bells(), 1);
+    chord({XK_Control_L}, 'a');
+    type("99999999999");
+    EXPECT_EQ(spinner->getValue(), 100);
+    chord({XK_Control_L}, 'a');
+    tap(XK_minus);
+    EXPECT_EQ(spinner->getValue(), 0) << "a lone sign is no digits, which is 0";
+}
+
+TEST_F(TypingSpinnerTest, ArrowKeysStepAndTheArrowsFollowTheEnds)
+{
+    spinner->setValue(99);
+    tap(XK_Up);
+    tap(XK_Up);
+    EXPECT_EQ(spinner->getValue(), 100);
+    EXPECT_EQ(recorder.values(MsgCommand), (std::vector<intptr_t>{100, 100})) << "still sent at the end";
+    updatePass();
+    EXPECT_FALSE(spinner->getUpArrow()->isEnabled());
+    EXPECT_TRUE(spinner->getDownArrow()->isEnabled());
+    tap(XK_Down);
+    EXPECT_EQ(spinner->getValue(), 99);
+    updatePass();
+    EXPECT_TRUE(spinner->getUpArrow()->isEnabled());
+
+    spinner->getTextField()->setEditable(false);
+    const size_t sent = recorder.values(MsgCommand).size();
+    tap(XK_Up);
+    EXPECT_EQ(spinner->getValue(), 99);
+    EXPECT_EQ(bells(), 1);
+    moveTo(spinner->getUpArrow(), 5, 5);
+    button(true);
+    button(false);
+    EXPECT_EQ(spinner->getValue(), 99) << "a read-only spinner refuses its arrows";
+    EXPECT_EQ(recorder.values(MsgCommand).size(), sent);
+}
+
+TEST_F(SpinnerTest, DataTargetBindsAnUnsigned32BitVariable)
+{
+    uint32_t points = 2000;
+    VrDataTarget binding(points);
+    VrTopWindow* top = shell(200, 60);
+    auto* spinner = new VrSpinner(top, 6, &binding, VrDataTarget::IdValue, SpinnerFrame | Placed, 10, 10, 120, 28,
+                                  1, 1, 1, 1);
+    spinner->setRange(0, 100000);
+    realize(top);
+    updatePass();
+    EXPECT_EQ(spinner->getValue(), 2000);
+    EXPECT_EQ(spinner->getTextField()->getText(), "2000");
+
+    // A click on the up arrow steps the variable.
+    VrArrowButton* up = spinner->getUpArrow();
+    moveTo(up, up->getWidth() / 2, up->getHeight() / 2);
+    button(true);
+    button(false);
+    EXPECT_EQ(points, 2001u);
+    EXPECT_EQ(spinner->getTextField()->getText(), "2001");
+
+    // Typing sets it as the user goes.
+    moveTo(spinner->getTextField(), 10, 10);
+    button(true);
+    button(false);
+    chord({XK_Control_L}, 'a');
+    type("1234");
+    EXPECT_EQ(points, 1234u);
+    tap(XK_Return);
+    EXPECT_EQ(points, 1234u);
+
+    // The program's own changes show after the update pass.
+    points = 777;
+    EXPECT_EQ(spinner->getTextField()->getText(), "1234");
+    updatePass();
+    EXPECT_EQ(spinner->getValue(), 777);
+    EXPECT_EQ(spinner->getTextField()->getText(), "777");
+    // The spinner goes before the data target it names.
+    delete top;
+}
