@@ -8,6 +8,7 @@
 #include "VrFont.h"
 #include "VrFrame.h"
 #include "VrHorizontalSeparator.h"
+#include "VrImage.h"
 #include "VrLabel.h"
 #include "VrRadioButton.h"
 
@@ -200,4 +201,32 @@ TEST_F(DialogTest, DisabledTextIsEtchedAndUncheckedBoxesAreEmpty)
     EXPECT_GT(shadowInk, 0);
     EXPECT_GT(hiliteInk, 0);
     EXPECT_EQ(foreInk, 0);
+}
+
+TEST_F(DialogTest, IconAboveTheTextWhereThePlacementPutsIt)
+{
+    const VrColour red = makeColour(200, 30, 40);
+    VrImage icon(app.get(), nullptr, ImageOwned, 10, 6);
+    icon.fill(red);
+    VrTopWindow* window = shell(80, 50);
+    auto* label = new VrLabel(window, "Icon", &icon, Placed | IconAboveText, 5, 5, 60, 40, 0, 0, 0, 0);
+    realize(window);
+    const int fh = app->getNormalFont()->getFontHeight();
+    const int ix = (60 - 10) / 2;
+    const int iy = (40 - fh - 6) / 2;
+    Pixels p = read(label);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            bool inIcon = x >= ix && x < ix + 10 && y >= iy && y < iy + 6;
+            if (inIcon)
+                ASSERT_EQ(p.at(x, y), red) << x << "," << y;
+            else
+                ASSERT_NE(p.at(x, y), red) << x << "," << y;
+        }
+    int tw = app->getNormalFont()->getTextWidth("Icon", 4);
+    Ink text = inkIn(p, 0, iy + 6, 60, 40, app->getBaseColor());
+    EXPECT_GE(text.left, (60 - tw) / 2);
+    EXPECT_LT(text.right, (60 - tw) / 2 + tw);
+    EXPECT_GE(text.top, iy + 6);
+    EXPECT_LE(text.bottom, iy + 6 + fh);
 }
