@@ -1,0 +1,45 @@
+// VrTestPeer: a connection of the test's own to the X server, beside the application's. It
+// injects input through XTest, as a user would, and reads back what the server holds.
+#pragma once
+
+#include "VrTestPixels.h"
+
+#include <cstdint>
+#include <string>
+
+// Xlib itself is included only where it is used, since its macros clash with the library's names.
+struct _XDisplay;
+
+class VrTestPeer {
+public:
+    VrTestPeer() = default;
+    ~VrTestPeer();
+    VrTestPeer(const VrTestPeer&) = delete;
+    VrTestPeer& operator=(const VrTestPeer&) = delete;
+
+    // Connects to the server of DISPLAY; no server or no XTest on it fails the test.
+    void open();
+    void close();
+    _XDisplay* display() const { return connection; }
+
+    // Every request below waits until the server has carried it out.
+    void movePointer(int rootX, int rootY);
+    void button(unsigned number, bool press);
+    void click(unsigned number);
+    void key(unsigned long keysym, bool press);
+    void tap(unsigned long keysym);
+    // Printable ASCII, each character tapped with Shift where its key needs it.
+    void type(const std::string& text);
+    void sync();
+
+    // Whether this client can grab the pointer now, i.e. nobody holds it.
+    bool pointerFree();
+    // What a window manager sends when the user closes a top-level window.
+    void sendDeleteWindow(uintptr_t window);
+
+    // A rectangle of a window or pixmap, decoded through the screen's channel masks.
+    VrTestPixels pixels(uintptr_t drawable, int x, int y, int width, int height);
+
+private:
+    _XDisplay* connection = nullptr;
+};
