@@ -148,9 +148,27 @@ protected:
     }
     void click(unsigned number, int rootX, int rootY)
     {
-        movePointer(rootX, rootY);
-        button(number, true);
-        button(number, false);
+        peer.movePointer(rootX, rootY);
+        peer.click(number);
+    }
+    // What another client reads from the selection ("clipboard", "primary") while the loop serves it.
+    std::string readByAnotherClient(const std::string& selection)
+    {
+        std::string read;
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            if (FILE* pipe = popen(("xclip -o -selection " + selection).c_str(), "r")) {
+                char buffer[256];
+                size_t n = 0;
+                while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                    read.append(buffer, n);
+                pclose(pipe);
+            }
+            done = true;
+        });
+        EXPECT_TRUE(runUntil([&] { return done.load(); }, 5000));
+        reader.join();
+        return read;
     }
 
     ClosableShell* shell = nullptr;
@@ -200,7 +218,7 @@ TEST_F(InputTest, ClicksCountUntilThePointerMovesTheDragDistance)
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgLeftButtonRelease, 2) == 2; }));
     EXPECT_EQ(recorder.last(MsgLeftButtonPress)->record.clickCount, 2u);
     // Six pixels is the drag threshold: the next press starts a new sequence.
-    movePointer(x + 6, y);
+    peer.movePointer(x + 6, y);
     ASSERT_TRUE(runUntil([&] { return recorder.last(MsgMotion, 2) && recorder.last(MsgMotion, 2)->record.moved; }));
     click(1, x + 6, y);
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgLeftButtonRelease, 2) == 3; }));
@@ -212,12 +230,12 @@ TEST_F(InputTest, KeysReachTheFocusedShellWithSymbolTextAndModifiers)
 {
     showShell();
     focusShell();
-    key(XK_Shift_L, true);
-    key(XK_a, true);
-    key(XK_a, false);
-    key(XK_Shift_L, false);
-    key(XK_b, true);
-    key(XK_b, false);
+    peer.key(XK_Shift_L, true);
+    peer.key(XK_a, true);
+    peer.key(XK_a, false);
+    peer.key(XK_Shift_L, false);
+    peer.key(XK_b, true);
+    peer.key(XK_b, false);
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgKeyRelease, 1) >= 3; })) << describe(recorder);
     std::vector<InputRecorder::Seen> presses;
     for (const InputRecorder::Seen& seen : recorder.messages)
@@ -245,8 +263,8 @@ TEST_F(InputTest, ModalLoopRefusesInputForOtherWindows)
     InputRecorder stopper;
     stopper.onMessage = [&](const InputRecorder::Seen&) { loop->endModal(dialog, 2); };
     loop->addTimeout(&stopper, 1, 300);
-    key(XK_c, true);
-    key(XK_c, false);
+    peer.key(XK_c, true);
+    peer.key(XK_c, false);
     click(1, ShellX + 25, ShellY + 35);
     EXPECT_EQ(loop->runModal(dialog), 2);
     EXPECT_EQ(recorder.count(MsgKeyPress), 0u);
@@ -260,10 +278,10 @@ TEST_F(InputTest, ModalLoopRefusesInputForOtherWindows)
 TEST_F(InputTest, MovingToASiblingLeavesOneAndEntersTheOther)
 {
     showShell();
-    movePointer(ShellX + 25, ShellY + 35);
+    peer.movePointer(ShellX + 25, ShellY + 35);
     ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == left; }));
     recorder.messages.clear();
-    movePointer(ShellX + 105, ShellY + 35);
+    peer.movePointer(ShellX + 105, ShellY + 35);
     ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == right; }));
     ASSERT_EQ(recorder.count(MsgLeave), 1u);
     ASSERT_EQ(recorder.count(MsgEnter), 1u);
@@ -276,11 +294,11 @@ TEST_F(InputTest, MovingToASiblingLeavesOneAndEntersTheOther)
 TEST_F(InputTest, WheelNotchesComeInMultiplesOf120)
 {
     showShell();
-    movePointer(ShellX + 25, ShellY + 35);
-    button(4, true);
-    button(4, false);
-    button(5, true);
-    button(5, false);
+    peer.movePointer(ShellX + 25, ShellY + 35);
+    peer.button(4, true);
+    peer.button(4, false);
+    peer.button(5, true);
+    peer.button(5, false);
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgMouseWheel, 2) == 2; }));
     EXPECT_EQ(recorder.messages[recorder.messages.size() - 2].record.code, 120);
     EXPECT_EQ(recorder.last(MsgMouseWheel)->record.code, -120);
@@ -292,7 +310,7 @@ TEST_F(InputTest, WindowMayDeleteItsShellInsideItsOwnHandler)
     ShellDeleter* deleter = new ShellDeleter(shell, LayoutExplicit, 200, 30, 40, 40);
     showShell();
     click(1, ShellX + 210, ShellY + 40);
-    movePointer(ShellX + 215, ShellY + 45);
+    peer.movePointer(ShellX + 215, ShellY + 45);
     ASSERT_TRUE(runUntil([&] { return VrWindow::windowCount() == 1; }));
     (void)deleter;
     shell = nullptr;
@@ -305,14 +323,14 @@ TEST_F(InputTest, WindowMayDeleteItsShellInsideItsOwnHandler)
 TEST_F(InputTest, CloseRequestBecomesMsgCloseUnlessAModalLoopRefusesIt)
 {
     showShell();
-    sendDeleteWindow(shell->id());
+    peer.sendDeleteWindow(shell->id());
     ASSERT_TRUE(runUntil([&] { return shell->closeRequests == 1; }));
 
     VrWindow* dialog = new VrWindow(app.get(), noOwner, 0, 500, 120, 100, 100);
     InputRecorder stopper;
     stopper.onMessage = [&](const InputRecorder::Seen&) { loop->endModal(dialog, 1); };
     loop->addTimeout(&stopper, 1, 300);
-    sendDeleteWindow(shell->id());
+    peer.sendDeleteWindow(shell->id());
     EXPECT_EQ(loop->runModal(dialog), 1);
     EXPECT_EQ(shell->closeRequests, 1);
     delete dialog;
@@ -331,21 +349,7 @@ TEST_F(InputTest, ClipboardTextReachesOtherClientsAndBack)
         }
     };
     ASSERT_TRUE(shell->acquireClipboard(&VrWindow::textType, 1));
-    std::string read;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        if (FILE* pipe = popen("xclip -o -selection clipboard", "r")) {
-            char buffer[256];
-            size_t n = 0;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                read.append(buffer, n);
-            pclose(pipe);
-        }
-        done = true;
-    });
-    ASSERT_TRUE(runUntil([&] { return done.load(); }, 5000));
-    reader.join();
-    EXPECT_EQ(read, offered);
+    EXPECT_EQ(readByAnotherClient("clipboard"), offered);
 
     // Another client takes the clipboard: the window hears of it, then reads the new text.
     int input[2];
@@ -377,11 +381,11 @@ TEST_F(InputTest, ClipboardTextReachesOtherClientsAndBack)
 TEST_F(InputTest, PointerLeavingTheApplicationLeavesEveryWindowBelowTheRoot)
 {
     showShell();
-    movePointer(ShellX + 25, ShellY + 35);
+    peer.movePointer(ShellX + 25, ShellY + 35);
     ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == left; }));
     recorder.messages.clear();
     // Outside every window of the application: no motion arrives, the hover check notices.
-    movePointer(1000, 900);
+    peer.movePointer(1000, 900);
     ASSERT_TRUE(runUntil([&] { return loop->cursorWindow() == static_cast<VrWindow*>(app->getRootWindow()); }));
     std::vector<uint16_t> leftIds;
     for (const InputRecorder::Seen& seen : recorder.messages)
@@ -428,11 +432,11 @@ TEST_F(InputTest, MovedShellHearsItsNewGeometry)
 TEST_F(InputTest, PressedWindowKeepsThePointerUntilRelease)
 {
     showShell();
-    movePointer(ShellX + 25, ShellY + 35);
-    button(1, true);
+    peer.movePointer(ShellX + 25, ShellY + 35);
+    peer.button(1, true);
     ASSERT_TRUE(runUntil([&] { return loop->mouseGrabWindow() == left; }));
     // Over the sibling, the motion and the release still go to the pressed window.
-    movePointer(ShellX + 110, ShellY + 40);
+    peer.movePointer(ShellX + 110, ShellY + 40);
     ASSERT_TRUE(runUntil([&] {
         const InputRecorder::Seen* motion = recorder.last(MsgMotion);
         return motion && motion->record.rootX == ShellX + 110;
@@ -443,7 +447,7 @@ TEST_F(InputTest, PressedWindowKeepsThePointerUntilRelease)
     EXPECT_EQ(motion->record.winY, 10);
     EXPECT_TRUE(motion->record.moved);
     EXPECT_EQ(motion->record.state & StateLeftButton, uint32_t(StateLeftButton));
-    button(1, false);
+    peer.button(1, false);
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgLeftButtonRelease) == 1; }));
     EXPECT_EQ(recorder.last(MsgLeftButtonRelease)->id, 2);
     EXPECT_EQ(recorder.last(MsgLeftButtonRelease)->record.winX, 90);
@@ -463,20 +467,6 @@ TEST_F(InputTest, PrimarySelectionIsServedToOtherClients)
         }
     };
     ASSERT_TRUE(shell->acquireSelection(&VrWindow::textType, 1));
-    std::string read;
-    std::atomic<bool> done{false};
-    std::thread reader([&] {
-        if (FILE* pipe = popen("xclip -o -selection primary", "r")) {
-            char buffer[256];
-            size_t n = 0;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                read.append(buffer, n);
-            pclose(pipe);
-        }
-        done = true;
-    });
-    ASSERT_TRUE(runUntil([&] { return done.load(); }, 5000));
-    reader.join();
-    EXPECT_EQ(read, "selected words");
+    EXPECT_EQ(readByAnotherClient("primary"), "selected words");
     EXPECT_GE(recorder.count(MsgSelectionRequest, 1), 1u);
 }
