@@ -3,8 +3,8 @@
 
 VR_IMPLEMENT(VrVerticalSeparator, VrSeparator)
 
-VrVerticalSeparator::VrVerticalSeparator(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_t w, int32_t h,
-                                 int32_t pl, int32_t pr, int32_t pt, int32_t pb)
+VrVerticalSeparator::VrVerticalSeparator(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_t w,
+                                         int32_t h, int32_t pl, int32_t pr, int32_t pt, int32_t pb)
     : VrSeparator(parent, opts, x, y, w, h, pl, pr, pt, pb)
 {
 }
