@@ -1215,7 +1215,7 @@ int32_t VrGLViewer::onMotion(VrObject*, VrSelector selector, void* data)
     case ModeIdle:
         if (app)
             app->addTimeout(this, IdTipTimer, app->getTipPause());
-        return 0;
+        return 1;
     case ModePicking:
         if (!event->moved)
             return 1;

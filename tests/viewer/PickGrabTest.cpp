@@ -186,3 +186,45 @@ TEST_F(ViewerTest, GrabbedPixelsComeTopRowFirst)
     EXPECT_LT(bottom[0], 15);
     EXPECT_GT(bottom[2], 240);
 }
+
+TEST_F(ViewerTest, AntialiasingWithAnAccumulationBufferAveragesEightFramesJitteredBelowAPixel)
+{
+    // The configurations with an accumulation buffer are the unaccelerated ones.
+    VrGLVisual accumVisual(app.get(), VisualDoubleBuffer | VisualSoftwareOnly);
+    accumVisual.setAccumRedSize(16);
+    accumVisual.setAccumGreenSize(16);
+    accumVisual.setAccumBlueSize(16);
+    accumVisual.setAccumAlphaSize(16);
+    auto* window = new VrTopWindow(app.get(), "Antialiased", nullptr, nullptr, DecorAll, 300, 40, ViewerWidth,
+                                   ViewerHeight);
+    auto* smooth = new VrGLViewer(window, &accumVisual, nullptr, 0, 0x33C | ViewerAntialias, 0, 0, ViewerWidth,
+                                  ViewerHeight);
+    VrVector3 origin;
+    VrGLVertices sphere(0, 0, 0, VerticesPoints | ShapeDrawSurface, &origin, 1, 1.0f, 1.0f);
+    sphere.setColour({1, 1, 1, 1});
+    smooth->setScene(&sphere);
+    smooth->setBackground({0, 0, 0, 1}, 2);
+    window->create();
+    ASSERT_TRUE(smooth->hasContext());
+    if (smooth->antialiasMethod() != VrGLViewer::AntialiasMethod::Accumulation) {
+        delete window;
+        GTEST_SKIP() << "the server offers no configuration with an accumulation buffer";
+    }
+    smooth->resize(ViewerWidth, ViewerHeight);
+    smooth->fitToBox(VrBox3({-1, -1, -1}, {1, 1, 1}));
+
+    uint64_t before = smooth->framesDrawn();
+    std::vector<uint8_t> pixels;
+    ASSERT_TRUE(smooth->grabPixels(pixels, 0, 0, ViewerWidth, ViewerHeight));
+    EXPECT_EQ(smooth->framesDrawn(), before + VrGLViewer::JitterCount);
+    int grey = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        grey += pixels[i] > 8 && pixels[i] < 247;
+    // The sphere's outline, about 2 pi 40 pixels long, is softened within about one pixel; offsets
+    // taken at the near plane as if it were the centre's would smear it over several.
+    EXPECT_GT(grey, 50);
+    EXPECT_LT(grey, 350);
+    EXPECT_EQ(pixels[(size_t(ViewerHeight / 2) * ViewerWidth + ViewerWidth / 2) * 4], 255);
+    smooth->setScene(nullptr);
+    delete window;
+}
