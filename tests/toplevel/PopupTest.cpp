@@ -8,8 +8,6 @@
 #include "VrMenuPane.h"
 #include "VrPopup.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -97,11 +95,11 @@ TEST_F(PopupTest, EscapeClosesIt)
     popup->popup(nullptr, 500, 500);
     pumpIdle();
     EXPECT_EQ(loop->activePopup(), popup);
-    EXPECT_FALSE(pointerFree()) << "an open pop-up holds the pointer";
-    key(XK_Escape);
+    EXPECT_FALSE(peer.pointerFree()) << "an open pop-up holds the pointer";
+    peer.tap(XK_Escape);
     EXPECT_TRUE(runUntil([&] { return !popup->isShown(); }));
     EXPECT_EQ(loop->activePopup(), nullptr);
-    EXPECT_TRUE(runUntil([&] { return pointerFree(); }));
+    EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
     delete popup;
 }
 
@@ -111,17 +109,17 @@ TEST_F(PopupTest, PressOutsideClosesItAndPressInsideDoesNot)
     popup->popup(nullptr, 500, 500);
     pumpIdle();
     // Over the pop-up the grab is given up, so the press goes to the item under the pointer.
-    movePointer(530, 510);
+    peer.movePointer(530, 510);
     EXPECT_TRUE(runUntil([&] { return !popup->grabbed(); }));
-    click(1);
+    peer.click(1);
     pumpIdle();
     EXPECT_FALSE(runUntil([&] { return !popup->isShown(); }, 300)) << "a click on an item keeps it open";
     // Leaving it, the pop-up takes the grab back, so the press elsewhere comes to it.
-    movePointer(20, 20);
+    peer.movePointer(20, 20);
     EXPECT_TRUE(runUntil([&] { return popup->grabbed(); }));
-    click(1);
+    peer.click(1);
     EXPECT_TRUE(runUntil([&] { return !popup->isShown(); }));
-    EXPECT_TRUE(runUntil([&] { return pointerFree(); }));
+    EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
     delete popup;
 }
 
@@ -136,10 +134,10 @@ TEST_F(PopupTest, NestedPopupsCloseAsAChain)
     pumpIdle();
     EXPECT_EQ(loop->activePopup(), innermost);
     EXPECT_EQ(innermost->getGrabOwner(), inner->getFirst());
-    key(XK_Escape);
+    peer.tap(XK_Escape);
     EXPECT_TRUE(runUntil([&] { return !outer->isShown() && !inner->isShown() && !innermost->isShown(); }));
     EXPECT_EQ(loop->activePopup(), nullptr);
-    EXPECT_TRUE(runUntil([&] { return pointerFree(); }));
+    EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
 
     // Taking the outer one down directly takes down what it opened too.
     outer->popup(nullptr, 400, 400);
@@ -251,22 +249,17 @@ TEST_F(PopupTest, BorderPixelsOfTheMenuPane)
     pane->popup(nullptr, 600, 300, 40, 30);
     pumpIdle();
     loop->flushPaints();
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    XImage* image = XGetImage(display, Window(pane->id()), 0, 0, 40, 30, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    auto rgb = [&](int px, int py) { return uint32_t(XGetPixel(image, px, py) & 0xFFFFFF); };
-    auto native = [](uint32_t colour) {
-        return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-    };
-    EXPECT_EQ(rgb(0, 0), native(app->getBaseColor()));
-    EXPECT_EQ(rgb(1, 1), native(app->getHiliteColor()));
-    EXPECT_EQ(rgb(5, 28), native(app->getShadowColor()));
-    EXPECT_EQ(rgb(5, 29), native(app->getBorderColor()));
-    EXPECT_EQ(rgb(39, 5), native(app->getBorderColor()));
-    EXPECT_EQ(rgb(20, 15), native(pane->getBackColor()));
-    XDestroyImage(image);
-    XCloseDisplay(display);
+    const VrTestPixels pixels = read(pane, 0, 0, 40, 30);
+    ASSERT_EQ(pixels.colours.size(), 40u * 30u);
+    // Colours without their alpha, which the window does not keep.
+    auto rgb = [&](int px, int py) { return pixels.at(px, py) & 0xFFFFFFu; };
+    auto rgbOf = [](VrColour colour) { return colour & 0xFFFFFFu; };
+    EXPECT_EQ(rgb(0, 0), rgbOf(app->getBaseColor()));
+    EXPECT_EQ(rgb(1, 1), rgbOf(app->getHiliteColor()));
+    EXPECT_EQ(rgb(5, 28), rgbOf(app->getShadowColor()));
+    EXPECT_EQ(rgb(5, 29), rgbOf(app->getBorderColor()));
+    EXPECT_EQ(rgb(39, 5), rgbOf(app->getBorderColor()));
+    EXPECT_EQ(rgb(20, 15), rgbOf(pane->getBackColor()));
     pane->popdown();
     delete pane;
 }

@@ -187,7 +187,7 @@ TEST_F(TopWindowTest, PlacementsInTheWorkArea)
 TEST_F(TopWindowTest, PlacementNearTheCursor)
 {
     // Centred on the screen, then pulled to the pointer: 20 pixels of the window lie beyond it.
-    movePointer(100, 900);
+    peer.movePointer(100, 900);
     auto* window = new VrTopWindow(app.get(), "cursor", nullptr, nullptr, DecorAll, 0, 0, 200, 100);
     window->create();
     window->place(PlacementCursor);
@@ -196,7 +196,7 @@ TEST_F(TopWindowTest, PlacementNearTheCursor)
     // Shown with the pointer inside, it stays where it is.
     window->show(PlacementDefault);
     pumpIdle();
-    movePointer(150, 850);
+    peer.movePointer(150, 850);
     window->place(PlacementCursor);
     EXPECT_EQ(window->getX(), 80);
     EXPECT_EQ(window->getY(), 820);

@@ -1,17 +1,13 @@
-// The top-level window tests' fixture: a real X server, XTest input and a real window manager
-// when a test asks for one; never a mock.
+// The top-level window tests' fixture: the X utilities and a real window manager when a test
+// asks for one; never a mock.
 #include "ToplevelFixture.h"
 
-#include "platform/VrNativeEvent.h"
-#include "platform/VrPlatform.h"
-
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,104 +15,11 @@
 
 extern char** environ;
 
-namespace {
-
-Display* displayOf(void* injector)
-{
-    return static_cast<Display*>(injector);
-}
-
-} // namespace
-
-void ToplevelTest::SetUp()
-{
-    watchdog = std::make_unique<VrTestWatchdog>(60);
-    char pattern[] = "/tmp/vrtoplevel.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    configDirectory = pattern;
-    setenv("XDG_CONFIG_HOME", configDirectory.c_str(), 1);
-    app = std::make_unique<VrApp>("toplevel", "Corvane");
-    static char name[] = "toplevel";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    app->init(argc, argv);
-    app->create();
-    loop = app->eventLoop();
-    injector = XOpenDisplay(nullptr);
-    ASSERT_NE(injector, nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(displayOf(injector), &event, &error, &major, &minor));
-}
-
 void ToplevelTest::TearDown()
 {
     app.reset();
     stopWindowManager();
-    if (injector)
-        XCloseDisplay(displayOf(injector));
-    std::filesystem::remove_all(configDirectory);
-    watchdog.reset();
-}
-
-void ToplevelTest::pumpIdle()
-{
-    for (int turns = 0; turns < 100000; turns++)
-        if (loop->runPending() && !loop->hasIdleWork())
-            return;
-    FAIL() << "the loop never ran out of idle work";
-}
-
-bool ToplevelTest::runUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    int64_t deadline = VrPlatform::monotonicMs() + timeoutMs;
-    VrObject ticker;
-    while (!condition()) {
-        if (VrPlatform::monotonicMs() > deadline) {
-            loop->removeTimeout(&ticker, 1);
-            return false;
-        }
-        // A short timer bounds the wait, so the condition is looked at again soon.
-        loop->addTimeout(&ticker, 1, 10);
-        VrNativeEvent event;
-        if (loop->nextEvent(event, true))
-            loop->dispatchMessage(event);
-    }
-    loop->removeTimeout(&ticker, 1);
-    return true;
-}
-
-void ToplevelTest::movePointer(int rootX, int rootY)
-{
-    XTestFakeMotionEvent(displayOf(injector), -1, rootX, rootY, CurrentTime);
-    XSync(displayOf(injector), False);
-}
-
-void ToplevelTest::click(unsigned button)
-{
-    XTestFakeButtonEvent(displayOf(injector), button, True, CurrentTime);
-    XTestFakeButtonEvent(displayOf(injector), button, False, CurrentTime);
-    XSync(displayOf(injector), False);
-}
-
-void ToplevelTest::key(unsigned long keysym)
-{
-    Display* display = displayOf(injector);
-    KeyCode code = XKeysymToKeycode(display, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    XTestFakeKeyEvent(display, code, True, CurrentTime);
-    XTestFakeKeyEvent(display, code, False, CurrentTime);
-    XSync(display, False);
-}
-
-bool ToplevelTest::pointerFree()
-{
-    Display* display = displayOf(injector);
-    int status = XGrabPointer(display, DefaultRootWindow(display), False, ButtonPressMask, GrabModeAsync,
-                              GrabModeAsync, None, None, CurrentTime);
-    if (status == GrabSuccess)
-        XUngrabPointer(display, CurrentTime);
-    XSync(display, False);
-    return status == GrabSuccess;
+    VrGuiTest::TearDown();
 }
 
 std::string ToplevelTest::commandOutput(const std::string& command)
@@ -151,7 +54,7 @@ bool ToplevelTest::startWindowManager()
         return false;
     }
     // Ready means it has announced its check window and, last of its start-up, the work area.
-    Display* display = displayOf(injector);
+    Display* display = peer.display();
     auto announced = [display](const char* name) {
         Atom type = None;
         int format = 0;
