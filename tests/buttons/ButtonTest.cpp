@@ -313,3 +313,33 @@ TEST_F(ButtonTest, DefaultButtonWhileFocused)
     EXPECT_FALSE(other->isDefault());
     EXPECT_TRUE(initial->isDefault()) << "the default goes back to the initial button";
 }
+
+TEST_F(ButtonTest, HotKeysWorkCheckAndRadioButtonsAndSkipDisabledOnes)
+{
+    window = shell(200, 60);
+    auto* check = new VrCheckButton(window, "&Fancy", &recorder, 1, Placed | CheckButtonNormal, 0, 0, 90, 20, 0, 0,
+                                    0, 0);
+    auto* radio = new VrRadioButton(window, "&Quick", &recorder, 2, Placed | RadioButtonNormal, 100, 0, 90, 20, 0,
+                                    0, 0, 0);
+    auto* off = new VrButton(window, "&Off", nullptr, &recorder, 3, Placed | ButtonNormal, 0, 30, 90, 20, 0, 0, 0, 0);
+    off->disable();
+    realize(window);
+    auto altKey = [&](unsigned long keysym) {
+        key(XK_Alt_L, true);
+        tap(keysym);
+        key(XK_Alt_L, false);
+        settle();
+    };
+    altKey(XK_f);
+    altKey(XK_q);
+    altKey(XK_q);
+    altKey(XK_o);
+    altKey(XK_f);
+    EXPECT_EQ(check->getCheck(), VrCheckButton::Unchecked);
+    EXPECT_EQ(radio->getCheck(), VrRadioButton::Checked);
+    const std::vector<VrSelector> told = {vrSelector(MsgCommand, 1), vrSelector(MsgCommand, 2),
+                                          vrSelector(MsgCommand, 1)};
+    EXPECT_EQ(recorder.commandSelectors(), told) << "the disabled button says nothing";
+    EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{1, 1, 0}));
+    EXPECT_TRUE(check->hasFocus());
+}
