@@ -183,6 +183,21 @@ TEST_F(TypingSpinnerTest, ArrowKeysStepAndTheArrowsFollowTheEnds)
     EXPECT_EQ(recorder.values(MsgCommand).size(), sent);
 }
 
+TEST_F(TypingSpinnerTest, WheelStepsUpAndDown)
+{
+    spinner->setValue(50);
+    moveTo(spinner->getTextField(), 10, 10);
+    button(true, 4);
+    button(false, 4);
+    EXPECT_EQ(spinner->getValue(), 51);
+    button(true, 5);
+    button(false, 5);
+    button(true, 5);
+    button(false, 5);
+    EXPECT_EQ(spinner->getValue(), 49);
+    EXPECT_EQ(recorder.values(MsgCommand), (std::vector<intptr_t>{51, 50, 49}));
+}
+
 TEST_F(SpinnerTest, DataTargetBindsAnUnsigned32BitVariable)
 {
     uint32_t points = 2000;

@@ -319,3 +319,44 @@ TEST(TextFieldNumbers, IntegerAndRealFormsAndSaturatingParse)
     EXPECT_EQ(VrTextField::parseInteger("2147483647"), INT32_MAX);
     EXPECT_EQ(VrTextField::parseInteger("-2147483648"), INT32_MIN);
 }
+
+TEST_F(TextFieldTest, MouseSelectsAndTheMiddleButtonPastesThePrimarySelection)
+{
+    makeField(0);
+    type("one two");
+    const int32_t y = field->getHeight() / 2;
+    // A drag from the start of "two" to the end selects it.
+    moveTo(field, field->indexToX(4) + 1, y);
+    button(true);
+    moveTo(field, field->indexToX(7) + 2, y);
+    button(false);
+    EXPECT_EQ(field->selectedText(), "two");
+    EXPECT_EQ(readClipboard("primary"), "two");
+    // A double click selects everything.
+    moveTo(field, field->indexToX(1), y);
+    button(true);
+    button(false);
+    button(true);
+    button(false);
+    EXPECT_EQ(field->selectedText(), "one two");
+
+    writeClipboard("+", "primary");
+    EXPECT_FALSE(field->hasSelection()) << "another client took the selection";
+    moveTo(field, field->indexToX(3) + 1, y);
+    button(true, 2);
+    button(false, 2);
+    EXPECT_EQ(field->getText(), "one+ two");
+}
+
+TEST_F(TextFieldTest, CaretBlinksWhileFocused)
+{
+    makeField(0);
+    ASSERT_TRUE(field->isCaretShown());
+    ASSERT_TRUE(loop->hasTimeout(field, VrTextField::IdBlink));
+    EXPECT_EQ(app->getBlinkSpeed(), 500u);
+    EXPECT_TRUE(pumpUntil([&] { return !field->isCaretShown(); }, 1000));
+    EXPECT_TRUE(pumpUntil([&] { return field->isCaretShown(); }, 1000));
+    field->killFocus();
+    EXPECT_FALSE(field->isCaretShown());
+    EXPECT_FALSE(loop->hasTimeout(field, VrTextField::IdBlink));
+}
