@@ -109,6 +109,8 @@ public:
 
     void create() override;
     void layout() override;
+    // A press takes the keyboard, whose modifier keys switch the interaction mode.
+    bool canFocus() const override;
 
     virtual void recomputeProjection();
     virtual void recomputeTransform();

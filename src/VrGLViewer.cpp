@@ -242,6 +242,11 @@ void VrGLViewer::create()
     }
 }
 
+bool VrGLViewer::canFocus() const
+{
+    return true;
+}
+
 void VrGLViewer::setUpContext()
 {
     if (!makeContextCurrent())

@@ -109,3 +109,38 @@ TEST_F(ViewerDragTest, WithoutTurboTheDragDrawsTheFullWay)
     EXPECT_FALSE(viewer->isDrawingTurbo());
     button(1, false);
 }
+
+TEST_F(ViewerDragTest, LassoZoomBringsTheRectangleToTheMiddleAndFillsTheWidth)
+{
+    viewer->handle(nullptr, vrSelector(MsgCommand, VrGLViewer::ViewerIdLassoZoom), nullptr);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeLassoZoomArmed);
+    moveTo(20, 20);
+    button(1, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeLassoZoom);
+    moveTo(120, 100);
+    button(1, false);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
+    // The rectangle's centre (70, 60) lies 30 pixels left of and 20 above the window's.
+    double pixel = 2.0 / ViewerHeight;
+    EXPECT_NEAR(viewer->getCentre().x, -30 * pixel, 1e-5);
+    EXPECT_NEAR(viewer->getCentre().y, 20 * pixel, 1e-5);
+    EXPECT_DOUBLE_EQ(viewer->getZoom(), 2.0);
+}
+
+TEST_F(ViewerDragTest, ModifierKeysSwitchTheModeWhileTheRightButtonIsHeld)
+{
+    moveTo(100, 80);
+    button(3, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModePosting);
+    key(0xFFE1, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeGyrating);
+    key(0xFFE1, false);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeTranslating);
+    key(0xFFE3, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeViewAngle);
+    key(0xFFE3, false);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeTranslating);
+    button(3, false);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
+    EXPECT_FALSE(viewer->isDrawingTurbo());
+}

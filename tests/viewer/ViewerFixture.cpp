@@ -115,6 +115,8 @@ void ViewerTest::realize()
                attributes.map_state == IsViewable && viewer->getViewport().width == ViewerWidth &&
                viewer->getViewport().height == ViewerHeight;
     })) << "the viewer never became viewable at its size";
+    XSetInputFocus(peer, Window(shell->id()), RevertToParent, CurrentTime);
+    XSync(peer, False);
     pump(60);
 }
 
