@@ -98,7 +98,7 @@ protected:
         WindowTest::SetUp();
         if (!haveXclip())
             GTEST_SKIP() << "xclip is not installed";
-        shell = new TestShell(app, 0, 0, 100, 100);
+        shell = new TestShell(app.get(), 0, 0, 100, 100);
         owner = new VrWindow(shell, 0, 0, 0, 50, 50);
         owner->setTarget(&target);
         // The owner's target renders the text on request.

@@ -1,18 +1,13 @@
-// Shared set-up of the window tests: an application with its display open on the test's X
-// server, a second X connection that looks at the server and injects input with XTest, a
-// watchdog, and small windows and targets that record what reaches them.
+// Shared set-up of the window tests: the GUI fixture, and small windows and targets that record
+// what reaches them.
 #pragma once
 
-#include "VrApp.h"
 #include "VrComposite.h"
 #include "VrEventLoop.h"
-#include "VrTestWatchdog.h"
+#include "VrGuiTest.h"
 #include "VrWindow.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
-#include <memory>
 #include <vector>
 
 // Records every message no map takes, and answers with a set value.
@@ -81,40 +76,10 @@ public:
     int layouts = 0;
 };
 
-// The X connection of the tests; Xlib itself is included only where it is used, since its
-// macros clash with the library's names.
-struct _XDisplay;
-
-class WindowTest : public testing::Test {
+class WindowTest : public VrGuiTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Runs the loop without waiting for the given time.
-    void pump(int ms = 50);
-    // Runs the loop until the condition holds or the time is up.
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
-
-    // What the X server knows of a window: geometry in its parent, and whether it is viewable.
-    struct ServerView {
-        int x = 0, y = 0, width = 0, height = 0;
-        int rootX = 0, rootY = 0;
-        bool viewable = false;
-        bool mapped = false;
-    };
-    ServerView serverView(const VrWindow* window);
+    WindowTest() : VrGuiTest("windowtest") {}
 
     // Creates the shell with its children, shows it and waits until the server shows it.
     void realize(VrWindow* shell);
-
-    void movePointer(int rootX, int rootY);
-    void button(unsigned number, bool press);
-    void key(unsigned long keysym, bool press);
-
-    VrApp* app = nullptr;
-    VrEventLoop* loop = nullptr;
-    _XDisplay* peer = nullptr;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
 };

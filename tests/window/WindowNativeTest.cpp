@@ -15,7 +15,7 @@ using WindowNativeTest = WindowTest;
 
 TEST_F(WindowNativeTest, WindowsAppearWhereTheirGeometrySaysAndFollowChanges)
 {
-    auto* shell = new TestShell(app, 100, 80, 300, 200);
+    auto* shell = new TestShell(app.get(), 100, 80, 300, 200);
     auto* frame = new VrComposite(shell, 0, 10, 20, 150, 100);
     auto* child = new VrWindow(frame, 0, 5, 6, 40, 30);
     auto* hidden = new VrWindow(frame, 0, 50, 6, 10, 10);
@@ -60,15 +60,15 @@ TEST_F(WindowNativeTest, WindowsAppearWhereTheirGeometrySaysAndFollowChanges)
     delete child;
     EXPECT_EQ(loop->findWindow(handle), nullptr);
     XWindowAttributes attributes{};
-    XSync(peer, False);
-    EXPECT_EQ(XGetWindowAttributes(peer, Window(handle), &attributes), 0) << "the native window went with it";
+    XSync(peer.display(), False);
+    EXPECT_EQ(XGetWindowAttributes(peer.display(), Window(handle), &attributes), 0) << "the native window went with it";
     delete shell;
 }
 
 // A created shell stays off the screen until it is shown; its children are mapped with it.
 TEST_F(WindowNativeTest, ShellStaysHiddenUntilShown)
 {
-    auto* shell = new TestShell(app, 10, 10, 100, 100);
+    auto* shell = new TestShell(app.get(), 10, 10, 100, 100);
     auto* child = new VrWindow(shell, 0, 3, 4, 20, 20);
     shell->create();
     pump(30);
@@ -77,14 +77,14 @@ TEST_F(WindowNativeTest, ShellStaysHiddenUntilShown)
     EXPECT_FALSE(serverView(child).viewable);
     shell->show();
     EXPECT_TRUE(pumpUntil([&] { return serverView(child).viewable; }));
-    EXPECT_EQ(app->getRootWindow()->id(), VrId::Handle(DefaultRootWindow(peer)));
+    EXPECT_EQ(app->getRootWindow()->id(), VrId::Handle(DefaultRootWindow(peer.display())));
     delete shell;
 }
 
 // A child made after its shell was created gets its native window when created itself.
 TEST_F(WindowNativeTest, ChildCreatedLaterAndDestroyedEarly)
 {
-    auto* shell = new TestShell(app, 10, 10, 100, 100);
+    auto* shell = new TestShell(app.get(), 10, 10, 100, 100);
     realize(shell);
     auto* late = new VrWindow(shell, 0, 3, 4, 20, 20);
     EXPECT_EQ(late->id(), 0u);
@@ -103,7 +103,7 @@ TEST_F(WindowNativeTest, ChildCreatedLaterAndDestroyedEarly)
 // at the next idle step, which lays the dirty windows out and places them on the server.
 TEST_F(WindowNativeTest, RecalcMarksAncestorsAndLaysOutOncePerIdlePass)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 200);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 200);
     auto* frame = new VrComposite(shell, 0, 0, 0, 100, 100);
     auto* leaf = new FocusWindow(frame, 1, 1, 10, 10);
     realize(shell);
@@ -130,13 +130,13 @@ TEST_F(WindowNativeTest, RecalcMarksAncestorsAndLaysOutOncePerIdlePass)
 
     // Same geometry on a clean window: no request reaches the server and nothing is laid out;
     // a new size is one configure and one layout.
-    XSelectInput(peer, Window(leaf->id()), StructureNotifyMask);
+    XSelectInput(peer.display(), Window(leaf->id()), StructureNotifyMask);
     serverView(leaf);
     auto configures = [&] {
         serverView(leaf);
         int n = 0;
         XEvent event;
-        while (XCheckTypedWindowEvent(peer, Window(leaf->id()), ConfigureNotify, &event))
+        while (XCheckTypedWindowEvent(peer.display(), Window(leaf->id()), ConfigureNotify, &event))
             n++;
         return n;
     };
@@ -160,7 +160,7 @@ TEST_F(WindowNativeTest, RecalcMarksAncestorsAndLaysOutOncePerIdlePass)
 
 TEST_F(WindowNativeTest, CompositeDefaultSizesComeFromShownChildren)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 200);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 200);
     auto* frame = new VrComposite(shell);
     EXPECT_EQ(frame->getDefaultWidth(), 0);
     new VrWindow(frame, 0, 10, 5, 30, 20);
@@ -172,8 +172,8 @@ TEST_F(WindowNativeTest, CompositeDefaultSizesComeFromShownChildren)
     EXPECT_EQ(frame->getDefaultWidth(), 40);
     EXPECT_EQ(frame->getDefaultHeight(), 25);
     auto* root = app->getRootWindow();
-    EXPECT_EQ(root->getDefaultWidth(), DisplayWidth(peer, DefaultScreen(peer)));
-    EXPECT_EQ(root->getWidth(), DisplayWidth(peer, DefaultScreen(peer)));
+    EXPECT_EQ(root->getDefaultWidth(), DisplayWidth(peer.display(), DefaultScreen(peer.display())));
+    EXPECT_EQ(root->getWidth(), DisplayWidth(peer.display(), DefaultScreen(peer.display())));
     delete shell;
 }
 
@@ -182,7 +182,7 @@ using WindowNativeDeathTest = WindowTest;
 TEST_F(WindowNativeDeathTest, ProgrammingErrorsEndTheProgramWithTheirTexts)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* frame = new VrComposite(shell);
     auto* child = new VrWindow(frame);
     EXPECT_DEATH(child->create(), "VrWindow::create: trying to create window before creating parent window.");
@@ -201,7 +201,7 @@ TEST_F(WindowNativeDeathTest, ProgrammingErrorsEndTheProgramWithTheirTexts)
 // The shape covers exactly the pixels that are not white, as the server reports it.
 TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
 {
-    auto* shell = new TestShell(app, 20, 20, 100, 100);
+    auto* shell = new TestShell(app.get(), 20, 20, 100, 100);
     auto* w = new VrWindow(shell, 0, 10, 10, 4, 2);
     realize(shell);
     const uint32_t white = 0xFFFFFFFFu, black = 0xFF000000u, red = 0xFF0000FFu;
@@ -209,7 +209,7 @@ TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
     auto coverage = [&] {
         serverView(w);
         int count = 0, ordering = 0;
-        XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+        XRectangle* rectangles = XShapeGetRectangles(peer.display(), Window(w->id()), ShapeBounding, &count, &ordering);
         std::vector<bool> covered(8, false);
         for (int i = 0; i < count; i++)
             for (int yy = rectangles[i].y; yy < rectangles[i].y + rectangles[i].height; yy++)
@@ -226,7 +226,7 @@ TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
 
     // From an image whose pixels live only on the server after creating it.
     w->clearShape();
-    VrImage image(app, nullptr, ImageOwned, 4, 2);
+    VrImage image(app.get(), nullptr, ImageOwned, 4, 2);
     VrColour* own = image.getData();
     std::copy(pixels, pixels + 8, own);
     std::swap(own[0], own[2]);
@@ -240,7 +240,7 @@ TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
     w->clearShape();
     serverView(w);
     int count = 0, ordering = 0;
-    XRectangle* rectangles = XShapeGetRectangles(peer, Window(w->id()), ShapeBounding, &count, &ordering);
+    XRectangle* rectangles = XShapeGetRectangles(peer.display(), Window(w->id()), ShapeBounding, &count, &ordering);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(rectangles[0].width, 4);
     EXPECT_EQ(rectangles[0].height, 2);
@@ -250,7 +250,7 @@ TEST_F(WindowNativeTest, ShapeFollowsTheNonWhitePixels)
 
 TEST_F(WindowNativeTest, CoordinatesTranslateThroughTheScreen)
 {
-    auto* shell = new TestShell(app, 30, 40, 200, 200);
+    auto* shell = new TestShell(app.get(), 30, 40, 200, 200);
     auto* a = new VrWindow(shell, 0, 10, 10, 50, 50);
     auto* b = new VrWindow(shell, 0, 100, 60, 50, 50);
     auto* uncreated = new VrWindow(shell, 0, 0, 0, 5, 5);
@@ -267,7 +267,7 @@ TEST_F(WindowNativeTest, CoordinatesTranslateThroughTheScreen)
     EXPECT_EQ(tx, 3) << "an uncreated window leaves the coordinates as they were";
     EXPECT_EQ(ty, 4);
 
-    movePointer(30 + 10 + 7, 40 + 10 + 8);
+    peer.movePointer(30 + 10 + 7, 40 + 10 + 8);
     int32_t px = 0, py = 0;
     uint32_t buttons = 0;
     EXPECT_EQ(a->getCursorPosition(px, py, buttons), 1);
@@ -280,13 +280,13 @@ TEST_F(WindowNativeTest, CoordinatesTranslateThroughTheScreen)
 // Exposure and update requests paint the window in its background colour.
 TEST_F(WindowNativeTest, PaintFillsTheWindowWithItsBackgroundColour)
 {
-    auto* shell = new TestShell(app, 20, 20, 100, 100);
+    auto* shell = new TestShell(app.get(), 20, 20, 100, 100);
     auto* w = new VrWindow(shell, 0, 10, 10, 30, 20);
     w->setBackColor(0xFF0000FFu);  // red
     realize(shell);
     auto pixelAt = [&](int px, int py) {
         serverView(w);
-        XImage* image = XGetImage(peer, Window(w->id()), px, py, 1, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(peer.display(), Window(w->id()), px, py, 1, 1, AllPlanes, ZPixmap);
         unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
         if (image)
             XDestroyImage(image);
@@ -308,7 +308,7 @@ TEST_F(WindowNativeTest, PaintFillsTheWindowWithItsBackgroundColour)
 // A child moved into another parent moves on the server too.
 TEST_F(WindowNativeTest, ReparentMovesTheNativeWindow)
 {
-    auto* shell = new TestShell(app, 20, 20, 200, 100);
+    auto* shell = new TestShell(app.get(), 20, 20, 200, 100);
     auto* left = new VrComposite(shell, 0, 0, 0, 100, 100);
     auto* right = new VrComposite(shell, 0, 100, 0, 100, 100);
     auto* w = new FocusWindow(left, 5, 5, 10, 10);
@@ -326,7 +326,7 @@ TEST_F(WindowNativeTest, ReparentMovesTheNativeWindow)
     Window rootReturn = None, parentReturn = None;
     Window* children = nullptr;
     unsigned count = 0;
-    XQueryTree(peer, Window(w->id()), &rootReturn, &parentReturn, &children, &count);
+    XQueryTree(peer.display(), Window(w->id()), &rootReturn, &parentReturn, &children, &count);
     if (children)
         XFree(children);
     EXPECT_EQ(parentReturn, Window(right->id()));

@@ -23,7 +23,7 @@ using WindowTreeTest = WindowTest;
 // hidden until shown (0x864); the root is shown (0x65).
 TEST_F(WindowTreeTest, InitialStatesOfChildShellAndRoot)
 {
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* child = new VrWindow(shell, 0, 1, 2, 3, 4);
     EXPECT_EQ(child->getState(), 0x67u);
     EXPECT_EQ(shell->getState(), 0x864u);
@@ -38,7 +38,7 @@ TEST_F(WindowTreeTest, InitialStatesOfChildShellAndRoot)
 TEST_F(WindowTreeTest, LinksKeysQueriesAndWindowCount)
 {
     int32_t before = VrWindow::windowCount();
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* frame = new VrComposite(shell);
     auto* a = new VrWindow(frame, 0, 0, 0, 0, 0);
     auto* b = new VrWindow(frame);
@@ -80,7 +80,7 @@ TEST_F(WindowTreeTest, LinksKeysQueriesAndWindowCount)
 // Each command of the table, as command, timer or chore where the map takes them.
 TEST_F(WindowTreeTest, CommandsChangeTheWindow)
 {
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* w = new VrWindow(shell);
     struct Case {
         VrSelector selector;
@@ -114,7 +114,7 @@ TEST_F(WindowTreeTest, CommandsChangeTheWindow)
 
 TEST_F(WindowTreeTest, UpdateQueriesAnswerTheSender)
 {
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* w = new VrWindow(shell);
     Recorder sender;
     struct Case {
@@ -151,7 +151,7 @@ TEST_F(WindowTreeTest, UpdateQueriesAnswerTheSender)
 // MsgUpdate reaches the target under the window's own identifier only while 0x4 is set.
 TEST_F(WindowTreeTest, UpdateIsPassedOnWhileTheUpdateBitIsSet)
 {
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* w = new VrWindow(shell);
     EXPECT_EQ(w->handle(nullptr, vrSelector(MsgUpdate, 0), nullptr), 0) << "no target";
     Recorder target;
@@ -181,7 +181,7 @@ TEST_F(WindowTreeTest, UpdateIsPassedOnWhileTheUpdateBitIsSet)
 // asks the frame, which answers the button; the button is then enabled and shown.
 TEST_F(WindowTreeTest, UpdatePassReachesTargetsThroughTheLoop)
 {
-    auto* shell = new TestShell(app, 0, 0, 100, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 100, 100);
     auto* frame = new VrComposite(shell);
     auto* button = new VrWindow(shell);
     button->setTarget(frame);
@@ -200,7 +200,7 @@ TEST_F(WindowTreeTest, UpdatePassReachesTargetsThroughTheLoop)
 
 TEST_F(WindowTreeTest, FocusMovesDownTheChainAndBetweenSiblings)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 100);
     auto* frame = new VrComposite(shell);
     auto* a = new FocusWindow(frame);
     auto* b = new FocusWindow(frame);
@@ -272,7 +272,7 @@ TEST_F(WindowTreeTest, FocusKeysTable)
 // leaves tooltips allowed. A crossing with code 1 (enter) or 2 (leave) leaves the bits alone.
 TEST_F(WindowTreeTest, CrossingsSetAndClearTipAndHelp)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 100);
     auto* w = new VrWindow(shell);
     struct Case {
         uint16_t type;
@@ -307,7 +307,7 @@ TEST_F(WindowTreeTest, CrossingsSetAndClearTipAndHelp)
 
 TEST_F(WindowTreeTest, DefaultGoesBackToTheInitialWindow)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 100);
     auto* frame = new VrComposite(shell);
     auto* ok = new VrWindow(frame);
     auto* cancel = new VrWindow(frame);
@@ -330,7 +330,7 @@ TEST_F(WindowTreeTest, DefaultGoesBackToTheInitialWindow)
 // the loop goes on without touching it (run under AddressSanitizer).
 TEST_F(WindowTreeTest, WindowDeletesItselfInItsOwnHandler)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 100);
     int32_t before = VrWindow::windowCount();
     auto* byCommand = new VrWindow(shell);
     EXPECT_EQ(byCommand->handle(nullptr, command(VrWindow::IdDeleteWindow), nullptr), 1);
@@ -354,7 +354,7 @@ TEST_F(WindowTreeTest, WindowDeletesItselfInItsOwnHandler)
 // Deleting a window takes its timers, chores and posted messages with it.
 TEST_F(WindowTreeTest, DeletedWindowLeavesNothingInTheLoop)
 {
-    auto* shell = new TestShell(app, 0, 0, 200, 100);
+    auto* shell = new TestShell(app.get(), 0, 0, 200, 100);
     auto* w = new VrWindow(shell);
     app->addTimeout(w, VrWindow::IdHide, 1);
     app->addChore(w, VrWindow::IdHide);
@@ -365,7 +365,7 @@ TEST_F(WindowTreeTest, DeletedWindowLeavesNothingInTheLoop)
     pump(30);
 
     // Any native resource object as well.
-    auto* resource = new VrId(app);
+    auto* resource = new VrId(app.get());
     app->addTimeout(resource, 5, 1);
     app->addChore(resource, 5);
     app->post(nullptr, resource, command(5));
@@ -378,7 +378,7 @@ TEST_F(WindowTreeTest, DeletedWindowLeavesNothingInTheLoop)
 
 TEST_F(WindowTreeTest, SaveAndLoadRoundTripOfATree)
 {
-    auto* shell = new TestShell(app, 10, 20, 300, 200);
+    auto* shell = new TestShell(app.get(), 10, 20, 300, 200);
     auto* frame = new VrComposite(shell, LayoutSideLeft | LayoutFillY, 5, 6, 150, 100);
     auto* a = new VrWindow(frame, LayoutFixWidth, 1, 2, 30, 40);
     auto* b = new FocusWindow(frame, 40, 2, 25, 26);
