@@ -1,5 +1,5 @@
 // Cursors from bits and stock shapes, the built-in cursors, and the screen's visual.
-// Before the fixture: Xlib defines Status as a macro.
+// Before the X headers: Xlib defines Status as a macro.
 #include "VrMemoryStream.h"
 
 #include "DrawingFixture.h"
@@ -239,10 +239,11 @@ TEST_F(CursorTest, ColourCursorsWhereTheServerHasThem)
     EXPECT_FALSE(vrCursorNeedsColour(twoColours.data(), 16, 16));
     EXPECT_TRUE(vrCursorNeedsColour(colours.data(), 16, 16));
     // The test server has RENDER: a half-transparent red cursor is made in colour.
-    Cursor made = vrCreateColourCursor(peer, DefaultRootWindow(peer), colours.data(), 16, 16, 3, 3);
+    Display* display = peer.display();
+    Cursor made = vrCreateColourCursor(display, DefaultRootWindow(display), colours.data(), 16, 16, 3, 3);
     EXPECT_NE(made, None);
     if (made != None)
-        XFreeCursor(peer, made);
+        XFreeCursor(display, made);
     VrCursor cursor(app.get(), colours.data(), 16, 16, 3, 3);
     cursor.create();
     EXPECT_TRUE(cursor.isCreated());

@@ -40,11 +40,11 @@ TEST_F(DCPixelTest, FillCoversWByHAndOutlineCoversOneMore)
         dc.fillRectangle(40, 40, -1, 5);
         dc.fillRectangle(40, 40, 5, 0);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     EXPECT_EQ(pixels.count(Red), 100);
-    EXPECT_EQ(pixels.bounds(Red), (Box{0, 0, 10, 10}));
+    EXPECT_EQ(pixels.bounds(Red), (VrTestPixels::Box{0, 0, 10, 10}));
     EXPECT_EQ(pixels.count(Black), 40);
-    EXPECT_EQ(pixels.bounds(Black), (Box{20, 20, 11, 11}));
+    EXPECT_EQ(pixels.bounds(Black), (VrTestPixels::Box{20, 20, 11, 11}));
     EXPECT_EQ(pixels.at(25, 25), White);
 }
 
@@ -58,7 +58,7 @@ TEST_F(DCPixelTest, LinesIncludeBothEnds)
         const VrPoint relative[] = {{40, 40}, {5, 0}, {0, 5}};
         dc.drawLinesRel(relative, 3);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     EXPECT_EQ(pixels.bounds(Black).width, 64 - 2 - (64 - 46));
     for (int x = 2; x <= 12; ++x)
         EXPECT_EQ(pixels.at(x, 5), Black) << x;
@@ -84,7 +84,7 @@ TEST_F(DCPixelTest, LongPolylinesAreDrawnToTheirEnd)
         dc.setForeground(Black);
         dc.drawLines(points.data(), uint32_t(points.size()));
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     EXPECT_EQ(pixels.at(30, 30), Black);
     EXPECT_EQ(pixels.at(63, 63), Black);
     EXPECT_EQ(pixels.count(Black), 64);
@@ -100,14 +100,14 @@ TEST_F(DCPixelTest, ArcsInSixtyFourthsOfADegreeCounterClockwise)
         // A zero extent draws nothing.
         dc.drawArc(32, 32, 30, 30, 45 * 64, 0);
     }
-    Pixels quarter = read(target);
-    Box inked = quarter.bounds(Black);
+    VrTestPixels quarter = read(target);
+    VrTestPixels::Box inked = quarter.bounds(Black);
     ASSERT_GT(inked.width, 0);
     EXPECT_GE(inked.x, 15);
     EXPECT_LE(inked.y + inked.height - 1, 15);
     EXPECT_EQ(quarter.at(30, 15), Black);  // the start, on the positive x axis
     EXPECT_EQ(quarter.at(15, 0), Black);   // the end, straight up
-    EXPECT_EQ(quarter.bounds(Black), (Box{15, 0, 16, 16}));
+    EXPECT_EQ(quarter.bounds(Black), (VrTestPixels::Box{15, 0, 16, 16}));
 
     // The same figures through the server's own calls on a second window give the same pixels.
     VrWindow* reference = window(100, 10);
@@ -118,16 +118,17 @@ TEST_F(DCPixelTest, ArcsInSixtyFourthsOfADegreeCounterClockwise)
         dc.fillChord(34, 34, 24, 20, -45 * 64, 270 * 64);
         dc.drawEllipse(34, 2, 20, 12);
     }
-    GC gc = XCreateGC(peer, Window(reference->id()), 0, nullptr);
-    XSetForeground(peer, gc, BlackPixel(peer, DefaultScreen(peer)));
-    XDrawArc(peer, Window(reference->id()), gc, 0, 0, 30, 30, 0, 90 * 64);
-    XSetArcMode(peer, gc, ArcPieSlice);
-    XFillArc(peer, Window(reference->id()), gc, 2, 34, 24, 20, 30 * 64, 200 * 64);
-    XSetArcMode(peer, gc, ArcChord);
-    XFillArc(peer, Window(reference->id()), gc, 34, 34, 24, 20, -45 * 64, 270 * 64);
-    XDrawArc(peer, Window(reference->id()), gc, 34, 2, 20, 12, 0, 360 * 64);
-    XFreeGC(peer, gc);
-    Pixels ours = read(target), theirs = read(reference);
+    Display* display = peer.display();
+    GC gc = XCreateGC(display, Window(reference->id()), 0, nullptr);
+    XSetForeground(display, gc, BlackPixel(display, DefaultScreen(display)));
+    XDrawArc(display, Window(reference->id()), gc, 0, 0, 30, 30, 0, 90 * 64);
+    XSetArcMode(display, gc, ArcPieSlice);
+    XFillArc(display, Window(reference->id()), gc, 2, 34, 24, 20, 30 * 64, 200 * 64);
+    XSetArcMode(display, gc, ArcChord);
+    XFillArc(display, Window(reference->id()), gc, 34, 34, 24, 20, -45 * 64, 270 * 64);
+    XDrawArc(display, Window(reference->id()), gc, 34, 2, 20, 12, 0, 360 * 64);
+    XFreeGC(display, gc);
+    VrTestPixels ours = read(target), theirs = read(reference);
     EXPECT_EQ(ours.colours, theirs.colours);
 }
 
@@ -138,10 +139,10 @@ TEST_F(DCPixelTest, RoundRectangleCornersAreClampedToHalf)
         dc.setForeground(Black);
         dc.fillRoundRectangle(0, 0, 20, 10, 50, 50);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     // Corners of half the size make the ends round: the corner pixels stay clear, the middle
     // of each edge is filled.
-    EXPECT_EQ(pixels.bounds(Black), (Box{0, 0, 20, 10}));
+    EXPECT_EQ(pixels.bounds(Black), (VrTestPixels::Box{0, 0, 20, 10}));
     EXPECT_EQ(pixels.at(0, 0), White);
     EXPECT_EQ(pixels.at(19, 9), White);
     EXPECT_EQ(pixels.at(10, 0), Black);
@@ -174,7 +175,7 @@ TEST_F(DCPixelTest, EveryRasterFunction)
             dc.fillRectangle(x + 4, y + 4, 8, 8);
         }
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     for (uint32_t function = 0; function < 16; ++function) {
         int x = int(function % 4) * 16, y = int(function / 4) * 16;
         EXPECT_EQ(pixels.at(x + 8, y + 8), expected(function)) << "function " << function;
@@ -198,9 +199,9 @@ TEST_F(DCPixelTest, StippleFillsSetBitsInTheForeground)
         dc.setStipple(StippleGray, 0, 16);
         dc.fillRectangle(0, 16, 16, 16);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     for (int n = 0; n < 4; ++n) {
-        Pixels part;
+        VrTestPixels part;
         part.width = 16;
         part.height = 16;
         for (int y = 0; y < 16; ++y)
@@ -237,9 +238,9 @@ TEST_F(DCPixelTest, ClipRectangleIsLimitedToThePaintArea)
         dc.clearClipRectangle();
         EXPECT_EQ(dc.getClipWidth(), 20);
     }
-    Pixels pixels = read(target);
-    EXPECT_EQ(pixels.bounds(Black), (Box{10, 10, 10, 20}));
-    EXPECT_EQ(pixels.bounds(Red), (Box{20, 10, 10, 20}));
+    VrTestPixels pixels = read(target);
+    EXPECT_EQ(pixels.bounds(Black), (VrTestPixels::Box{10, 10, 10, 20}));
+    EXPECT_EQ(pixels.bounds(Red), (VrTestPixels::Box{20, 10, 10, 20}));
 }
 
 TEST_F(DCPixelTest, HashBoxAndFocusRectangleInvertTwiceToNothing)
@@ -249,7 +250,7 @@ TEST_F(DCPixelTest, HashBoxAndFocusRectangleInvertTwiceToNothing)
         dc.drawHashBox(4, 4, 30, 20, 3);
         dc.drawFocusRectangle(40, 40, 10, 10);
     }
-    Pixels once = read(target);
+    VrTestPixels once = read(target);
     // Every other pixel of the 3-pixel strips, corners not inverted twice.
     EXPECT_EQ(once.count(Black), (30 * 20 - 24 * 14) / 2 + (40 - 4) / 2);
     EXPECT_NE(once.at(4, 4), once.at(5, 4));
@@ -288,7 +289,7 @@ TEST_F(DCPixelTest, TextInkLiesWhereTheMetricsSay)
         dc.setForeground(Black);
         dc.drawText(x, baseline, text);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     // Anti-aliased: the ink is every pixel that is not the background.
     int x1 = 64, y1 = 64, x2 = -1, y2 = -1;
     for (int y = 0; y < 64; ++y)
@@ -325,7 +326,7 @@ TEST_F(DCPixelTest, TextIsClippedLikeEveryFigure)
         dc.fillRectangle(0, 50, 64, 2);
         dc.drawText(30, 30, "WW");
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             if (pixels.at(x, y) != White) {
@@ -346,7 +347,7 @@ TEST_F(DCPixelTest, TextInOtherFunctionsGoesThroughAMask)
         dc.setForeground(White);
         dc.drawText(4, 30, "XOR");
     }
-    Pixels once = read(target);
+    VrTestPixels once = read(target);
     EXPECT_GT(once.count(Black), 20);
     EXPECT_EQ(once.count(Black) + once.count(White), 64 * 64);  // one-bit ink, no blending
     {
@@ -361,9 +362,9 @@ TEST_F(DCPixelTest, TextInOtherFunctionsGoesThroughAMask)
         dc.setForeground(Black);
         dc.drawImageText(4, 60, "ab");
     }
-    Pixels twice = read(target, 0, 0, 64, 40);
+    VrTestPixels twice = read(target, 0, 0, 64, 40);
     EXPECT_EQ(twice.count(White), 64 * 40);
-    Pixels image = read(target, 0, 40, 64, 24);
+    VrTestPixels image = read(target, 0, 40, 64, 24);
     EXPECT_GT(image.count(Red), 20);
 }
 
@@ -380,7 +381,7 @@ TEST_F(DCPixelTest, PolygonsUpToTheLimitDraw)
         const VrPoint triangle[] = {{30, 30}, {20, 0}, {-20, 20}};
         dc.fillPolygonRel(triangle, 3);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     EXPECT_EQ(pixels.at(5, 5), Black);
     EXPECT_EQ(pixels.at(40, 35), Black);
 }
@@ -467,7 +468,7 @@ TEST_F(DCPixelTest, ImagesBitmapsAndIconsFromPixmaps)
         dc.setFunction(FunctionNoop);
         dc.drawImage(image, 4, 4, 40, 0);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     EXPECT_EQ(pixels.at(0, 0), Red);
     EXPECT_EQ(pixels.at(3, 3), Blue);
     EXPECT_EQ(pixels.at(10, 0), Black);
@@ -501,7 +502,7 @@ TEST_F(DCPixelTest, DashesAndHatches)
         dc.setStipple(StippleCross, 32, 8);
         dc.fillRectangle(32, 8, 16, 16);
     }
-    Pixels pixels = read(target);
+    VrTestPixels pixels = read(target);
     // Three on, two off, from the start of the line.
     const VrColour expected[] = {Black, Black, Black, White, White};
     for (int x = 0; x < 20; ++x)
