@@ -89,6 +89,22 @@ TEST_F(ViewerPickTest, PickingAVertexAtItsProjectedPixelAnswersThatObject)
     EXPECT_EQ(all, (std::vector<VrGLObject*>{near, far}));
 }
 
+TEST_F(ViewerTest, PickingAVertexOfTheAttractorAnswersItsVertexSet)
+{
+    std::vector<VrVector3> points = lorenzPoints(2000);
+    VrGLVertices graph(0, 0, 0, VerticesPoints | VerticesLines, points.data(), uint32_t(points.size()), 4, 1);
+    viewer->setScene(&graph);
+    realize();
+    for (size_t index : {size_t(0), size_t(999), size_t(1999)}) {
+        int px = 0, py = 0;
+        projectedPixel(*viewer, points[index], px, py);
+        SCOPED_TRACE(testing::Message() << "vertex " << index << " at " << px << "," << py);
+        EXPECT_EQ(viewer->objectAt(px, py), &graph);
+    }
+    EXPECT_EQ(viewer->objectAt(ViewerWidth - 2, 1), nullptr);
+    viewer->setScene(nullptr);
+}
+
 TEST_F(ViewerPickTest, AnOverflowingSelectionDoublesItsBufferAndTiesGoToTheLaterHit)
 {
     VrGLGroup crowd;
