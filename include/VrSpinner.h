@@ -50,11 +50,11 @@ public:
     // lo above hi is a programming error.
     void setRange(int32_t lo, int32_t hi);
     void getRange(int32_t& lo, int32_t& hi) const;
-    void setIncrement(int32_t step) { increment = step; }
-    int32_t getIncrement() const { return increment; }
+    void setIncrement(int32_t step) { incrementStep = step; }
+    int32_t getIncrement() const { return incrementStep; }
     // One step up or down: clamped at the ends, or coming round with SpinCyclic.
-    void incrementValue();
-    void decrementValue();
+    void increment();
+    void decrement();
     bool isCyclic() const { return (options & SpinCyclic) != 0; }
     void setCyclic(bool cyclic);
 
@@ -92,6 +92,7 @@ private:
     VrArrowButton* downArrow = nullptr;
     int32_t minimum = 0;
     int32_t maximum = 100;
-    int32_t increment = 1;
+    // The step; increment() is the operation that takes it.
+    int32_t incrementStep = 1;
     int32_t value = 0;
 };

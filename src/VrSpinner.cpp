@@ -177,14 +177,14 @@ void VrSpinner::stepBy(int64_t step)
     }
 }
 
-void VrSpinner::incrementValue()
+void VrSpinner::increment()
 {
-    stepBy(increment);
+    stepBy(incrementStep);
 }
 
-void VrSpinner::decrementValue()
+void VrSpinner::decrement()
 {
-    stepBy(-int64_t(increment));
+    stepBy(-int64_t(incrementStep));
 }
 
 bool VrSpinner::editable() const
@@ -202,7 +202,7 @@ int32_t VrSpinner::onCmdIncrement(VrObject*, VrSelector, void*)
 {
     if (!isEnabled() || !editable())
         return 0;
-    incrementValue();
+    increment();
     tellTarget(MsgCommand);
     return 1;
 }
@@ -211,7 +211,7 @@ int32_t VrSpinner::onCmdDecrement(VrObject*, VrSelector, void*)
 {
     if (!isEnabled() || !editable())
         return 0;
-    decrementValue();
+    decrement();
     tellTarget(MsgCommand);
     return 1;
 }
@@ -256,9 +256,9 @@ int32_t VrSpinner::onWheelEntry(VrObject*, VrSelector, void* data)
         return 0;
     const auto* event = static_cast<const VrEventRecord*>(data);
     if (event && event->code > 0)
-        incrementValue();
+        increment();
     else
-        decrementValue();
+        decrement();
     tellTarget(MsgCommand);
     return 1;
 }
@@ -277,9 +277,9 @@ int32_t VrSpinner::onKeyPress(VrObject* sender, VrSelector selector, void* data)
             return 1;
         }
         if (up)
-            incrementValue();
+            increment();
         else
-            decrementValue();
+            decrement();
         tellTarget(MsgCommand);
         return 1;
     }
@@ -347,7 +347,7 @@ void VrSpinner::save(VrStream& stream) const
     stream.saveObject(textField);
     stream.saveObject(upArrow);
     stream.saveObject(downArrow);
-    stream << minimum << maximum << increment << value;
+    stream << minimum << maximum << incrementStep << value;
 }
 
 void VrSpinner::load(VrStream& stream)
@@ -356,7 +356,7 @@ void VrSpinner::load(VrStream& stream)
     stream.loadObject(textField);
     stream.loadObject(upArrow);
     stream.loadObject(downArrow);
-    stream >> minimum >> maximum >> increment >> value;
+    stream >> minimum >> maximum >> incrementStep >> value;
     if (minimum > maximum)
         std::swap(minimum, maximum);
     value = std::clamp(value, minimum, maximum);

@@ -575,9 +575,16 @@ bool VrTextField::replaceRange(int32_t from, int32_t to, const VrString& text)
 {
     from = std::clamp(from, 0, contents.length());
     to = std::clamp(to, from, contents.length());
-    VrString proposed = contents.left(from);
-    proposed.append(text);
-    proposed.append(contents.mid(to));
+    // Built in one block, so that no piece of a password is left behind in freed memory.
+    const int32_t total = from + text.length() + (contents.length() - to);
+    VrString proposed;
+    proposed.setLength(total);
+    if (total > 0) {
+        char* out = proposed.data();
+        std::memcpy(out, contents.text(), size_t(from));
+        std::memcpy(out + from, text.text(), size_t(text.length()));
+        std::memcpy(out + from + text.length(), contents.text() + to, size_t(contents.length() - to));
+    }
     if (handle(this, vrSelector(MsgVerify, 0), const_cast<char*>(proposed.text()))) {
         wipe(proposed);
         beepReadOnly();

@@ -59,9 +59,9 @@ TEST_F(SpinnerTest, SteppingClampsAtTheEndsAndWrapsWhenCyclic)
         spinner->setValue(c.start);
         ASSERT_EQ(spinner->getValue(), c.start);
         if (c.up)
-            spinner->incrementValue();
+            spinner->increment();
         else
-            spinner->decrementValue();
+            spinner->decrement();
         EXPECT_EQ(spinner->getValue(), c.expected)
             << c.lo << ".." << c.hi << " step " << c.step << " from " << c.start << (c.up ? " up" : " down");
         EXPECT_EQ(spinner->getTextField()->getText(), VrStringVal(c.expected));

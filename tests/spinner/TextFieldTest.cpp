@@ -177,12 +177,29 @@ std::atomic<int> watchedLength{0};
 std::atomic<int> watchedFreed{0};
 std::atomic<bool> watchedClear{false};
 
+// Freed blocks that still held the watched piece of a password.
+std::atomic<const char*> needle{nullptr};
+std::atomic<int> leftovers{0};
+
 void noMallocHook(const volatile void*, size_t) {}
+
+} // namespace
+
+extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+extern "C" __attribute__((weak)) size_t __sanitizer_get_allocated_size(const volatile void* block);
+
+namespace {
 
 void freeHook(const volatile void* block)
 {
-    const char* text = watched.load();
     const char* start = static_cast<const char*>(const_cast<const void*>(block));
+    if (const char* piece = needle.load(); piece && start) {
+        size_t size = __sanitizer_get_allocated_size(block);
+        if (memmem(start, size, piece, std::strlen(piece)))
+            leftovers++;
+    }
+    const char* text = watched.load();
     if (!text || !start || text < start || text > start + 16)
         return;
     bool clear = true;
@@ -195,21 +212,31 @@ void freeHook(const volatile void* block)
 
 } // namespace
 
-extern "C" __attribute__((weak)) int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
-
 TEST_F(TextFieldTest, PasswordIsClearedFromMemoryWhenTheFieldGoes)
 {
-    if (!__sanitizer_install_malloc_and_free_hooks)
+    if (!__sanitizer_install_malloc_and_free_hooks || !__sanitizer_get_allocated_size)
         GTEST_SKIP() << "needs the address sanitizer's free hook";
     makeField(TextFieldPassword);
-    type("secret");
-    ASSERT_EQ(field->getText(), "secret");
-    watchedLength = 6;
-    watched = field->getText().text();
+    recorder.dataIsText = false;
+    type("qzx");
+    // From here on no freed block may hold the start of the password: not the old text, not a
+    // refused or accepted proposal.
+    needle = "qzx";
     __sanitizer_install_malloc_and_free_hooks(noMallocHook, freeHook);
+    type("v7");
+    tap(XK_BackSpace);
+    tap(XK_Home);
+    type("w");
+    chord({XK_Control_L}, 'a');
+    chord({XK_Control_L}, 'c');
+    tap(XK_End);
+    ASSERT_EQ(field->getText(), "wqzxv");
+    watchedLength = 5;
+    watched = field->getText().text();
     delete field;
     __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    needle = nullptr;
+    EXPECT_EQ(leftovers.load(), 0);
     EXPECT_EQ(watchedFreed.load(), 1);
     EXPECT_TRUE(watchedClear.load());
 }
