@@ -2,17 +2,9 @@
 // and the operations that render themselves reach the server. Pixels are read with a connection
 // of the test's own.
 #include "ImageTestSupport.h"
-#include "VrApp.h"
-#include "VrTestWatchdog.h"
+#include "VrGuiTest.h"
 
-#include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <bit>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 // The application's fonts load fontconfig's configuration, parts of which fontconfig itself never
 // frees; those blocks are fontconfig's, not the images'.
@@ -23,34 +15,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-class ImagePixmap : public testing::Test {
+class ImagePixmap : public VrGuiTest {
 protected:
-    void SetUp() override
-    {
-        watchdog = std::make_unique<VrTestWatchdog>(60);
-        char pattern[] = "/tmp/vrimagetest.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        configDirectory = pattern;
-        setenv("XDG_CONFIG_HOME", configDirectory.c_str(), 1);
-        peer = XOpenDisplay(nullptr);
-        ASSERT_NE(peer, nullptr) << "the pixmap tests need an X server (DISPLAY)";
-        app = std::make_unique<VrApp>("imagetest", "Corvane");
-        static char name[] = "imagetest";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
-        app->create();
-        ASSERT_TRUE(app->isDisplayOpen());
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        if (peer)
-            XCloseDisplay(peer);
-        std::filesystem::remove_all(configDirectory);
-        watchdog.reset();
-    }
+    ImagePixmap() : VrGuiTest("imagetest") {}
 
     struct Geometry {
         unsigned width = 0, height = 0, depth = 0;
@@ -61,33 +28,15 @@ protected:
         Window root;
         int x, y;
         unsigned border;
-        EXPECT_TRUE(XGetGeometry(peer, Drawable(pixmap), &root, &x, &y, &g.width, &g.height, &border, &g.depth));
+        EXPECT_TRUE(XGetGeometry(peer.display(), Drawable(pixmap), &root, &x, &y, &g.width, &g.height, &border,
+                                 &g.depth));
         return g;
     }
 
-    // The pixmap's pixels as opaque colours, decoded through the screen's channel masks.
+    // The pixmap's pixels as opaque colours.
     std::vector<VrColour> serverPixels(VrId::Handle pixmap, int width, int height)
     {
-        XImage* image = XGetImage(peer, Drawable(pixmap), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        EXPECT_NE(image, nullptr);
-        if (image == nullptr)
-            return {};
-        auto channel = [](unsigned long pixel, unsigned long mask) {
-            const int shift = std::countr_zero(mask);
-            const unsigned long maximum = mask >> shift;
-            return uint32_t(((pixel & mask) >> shift) * 255 / maximum);
-        };
-        // Images of pixmaps carry no masks: the screen's visual has them.
-        const Visual* visual = DefaultVisual(peer, DefaultScreen(peer));
-        std::vector<VrColour> pixels;
-        for (int y = 0; y < height; y++)
-            for (int x = 0; x < width; x++) {
-                const unsigned long p = XGetPixel(image, x, y);
-                pixels.push_back(makeColour(channel(p, visual->red_mask), channel(p, visual->green_mask),
-                                            channel(p, visual->blue_mask), 255));
-            }
-        XDestroyImage(image);
-        return pixels;
+        return peer.pixels(pixmap, 0, 0, width, height).colours;
     }
 
     static std::vector<VrColour> opaque(std::vector<VrColour> pixels)
@@ -96,13 +45,6 @@ protected:
             p |= 0xFF000000u;
         return pixels;
     }
-
-    Display* peer = nullptr;
-    std::unique_ptr<VrApp> app;
-    std::string configDirectory;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
 };
 
 // Translucent pixels: the pixmap has no alpha, so they come back opaque.
@@ -119,7 +61,7 @@ TEST_F(ImagePixmap, CreateRendersAndRestoreReadsBack)
     const Geometry g = geometryOf(image.id());
     EXPECT_EQ(g.width, 3u);
     EXPECT_EQ(g.height, 2u);
-    EXPECT_EQ(g.depth, unsigned(DefaultDepth(peer, DefaultScreen(peer))));
+    EXPECT_EQ(g.depth, unsigned(DefaultDepth(peer.display(), DefaultScreen(peer.display()))));
     EXPECT_EQ(serverPixels(image.id(), 3, 2), opaque(Pixels));
 
     image.fill(0);
