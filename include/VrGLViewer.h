@@ -284,7 +284,6 @@ private:
     static bool realValueOf(VrObject* sender, VrObject* self, double& value);
     void answer(VrObject* sender, uint16_t id, void* data = nullptr);
     void answerCheck(VrObject* sender, bool checked);
-    int32_t forward(VrSelector selector, void* data);
 
     VrGLViewport viewport;
     VrTransform4 transform;

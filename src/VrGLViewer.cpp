@@ -960,11 +960,6 @@ void VrGLViewer::setMode(uint8_t m)
     mode = m;
 }
 
-int32_t VrGLViewer::forward(VrSelector selector, void* data)
-{
-    return passOn(selector, data);
-}
-
 void VrGLViewer::clampIntoWindow(int32_t& px, int32_t& py) const
 {
     px = std::clamp(px, 0, std::max(width - 1, 0));
@@ -991,7 +986,7 @@ int32_t VrGLViewer::onLeftButtonPress(VrObject*, VrSelector selector, void* data
     if (!isEnabled() || !event)
         return 1;
     grab();
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     uint32_t st = event->state;
     if (st & StateRightButton) {
@@ -1024,7 +1019,7 @@ int32_t VrGLViewer::onLeftButtonRelease(VrObject*, VrSelector selector, void* da
 {
     const VrEventRecord* event = eventOf(data);
     ungrab();
-    if (!event || forward(selector, data))
+    if (!event || passOn(selector, data))
         return 1;
     uint32_t st = event->state;
     bool otherHeld = (st & (StateRightButton | StateMiddleButton)) != 0;
@@ -1081,7 +1076,7 @@ int32_t VrGLViewer::onMiddleButtonPress(VrObject*, VrSelector selector, void* da
     if (!isEnabled() || !event)
         return 1;
     grab();
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     setMode((event->state & StateShift) ? ModeTrucking : ModeZooming);
     return 1;
@@ -1091,7 +1086,7 @@ int32_t VrGLViewer::onMiddleButtonRelease(VrObject*, VrSelector selector, void* 
 {
     const VrEventRecord* event = eventOf(data);
     ungrab();
-    if (!event || forward(selector, data))
+    if (!event || passOn(selector, data))
         return 1;
     uint32_t st = event->state;
     if (st & StateLeftButton)
@@ -1113,7 +1108,7 @@ int32_t VrGLViewer::onRightButtonPress(VrObject*, VrSelector selector, void* dat
     if (!isEnabled() || !event)
         return 1;
     grab();
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     uint32_t st = event->state;
     if (st & StateLeftButton)
@@ -1129,7 +1124,7 @@ int32_t VrGLViewer::onRightButtonRelease(VrObject*, VrSelector selector, void* d
 {
     const VrEventRecord* event = eventOf(data);
     ungrab();
-    if (!event || forward(selector, data))
+    if (!event || passOn(selector, data))
         return 1;
     uint32_t st = event->state;
     if (st & StateLeftButton) {
@@ -1156,7 +1151,7 @@ int32_t VrGLViewer::onKeyPress(VrObject*, VrSelector selector, void* data)
     const VrEventRecord* event = eventOf(data);
     if (!event)
         return 0;
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     if (!isEnabled())
         return 0;
@@ -1184,7 +1179,7 @@ int32_t VrGLViewer::onKeyRelease(VrObject*, VrSelector selector, void* data)
     const VrEventRecord* event = eventOf(data);
     if (!event)
         return 0;
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     if (!isEnabled())
         return 0;
@@ -1211,7 +1206,7 @@ int32_t VrGLViewer::onMotion(VrObject*, VrSelector selector, void* data)
     clearStateBits(FlagTip);
     if (!isEnabled() || !event)
         return 0;
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     if (app)
         app->removeTimeout(this, IdTipTimer);
@@ -1298,7 +1293,7 @@ int32_t VrGLViewer::onMouseWheel(VrObject*, VrSelector selector, void* data)
     const VrEventRecord* event = eventOf(data);
     if (!isEnabled() || !event)
         return 0;
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     setZoom(zoom * std::pow(2.0, -event->code * 0.000833333));
     return 1;
@@ -1393,13 +1388,13 @@ int32_t VrGLViewer::onChanged(VrObject*, VrSelector selector, void* data)
         selection = object;
         update();
     }
-    forward(selector, data);
+    passOn(selector, data);
     return 1;
 }
 
 int32_t VrGLViewer::onClicked(VrObject*, VrSelector selector, void* data)
 {
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     if (data && target)
         target->handleGuarded(this, vrSelector(MsgCommand, message), data);
@@ -1408,7 +1403,7 @@ int32_t VrGLViewer::onClicked(VrObject*, VrSelector selector, void* data)
 
 int32_t VrGLViewer::onForward(VrObject*, VrSelector selector, void* data)
 {
-    int32_t answer = forward(selector, data);
+    int32_t answer = passOn(selector, data);
     // The target may free what it was told was deleted.
     if (vrSelectorType(selector) == MsgDeleted)
         dropObject = nullptr;
@@ -1417,7 +1412,7 @@ int32_t VrGLViewer::onForward(VrObject*, VrSelector selector, void* data)
 
 int32_t VrGLViewer::onLassoed(VrObject*, VrSelector selector, void* data)
 {
-    if (forward(selector, data))
+    if (passOn(selector, data))
         return 1;
     const VrEventRecord* event = eventOf(data);
     if (!event)
