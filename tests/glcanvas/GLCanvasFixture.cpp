@@ -1,13 +1,10 @@
-// The GL canvas tests' application, shell, painting target and helpers.
+// The GL canvas tests' shell, painting target and helpers.
 #include "GLCanvasFixture.h"
 
 #include "VrEventRecord.h"
 #include "platform/VrPlatform.h"
 
 #include <GL/gl.h>
-
-#include <chrono>
-#include <thread>
 
 VR_IMPLEMENT(PaintTarget, VrObject)
 
@@ -36,16 +33,9 @@ int32_t CreateWatcher::onCreate(VrObject*, VrSelector, void*)
 
 void GLCanvasTest::SetUp()
 {
-    watchdog = std::make_unique<VrTestWatchdog>(60);
-    static char name[] = "glcanvastest";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    app = new VrApp("glcanvastest", "Corvane");
-    app->init(argc, argv, true);
-    ASSERT_TRUE(app->isDisplayOpen()) << "the GL canvas tests need an X server (DISPLAY)";
-    app->create();
-    shell = new VrComposite(app, nullptr, 0, 20, 20, 200, 120);
-    visual = std::make_unique<VrGLVisual>(app, VisualDoubleBuffer);
+    ASSERT_NO_FATAL_FAILURE(VrGuiTest::SetUp());
+    shell = new VrComposite(app.get(), nullptr, 0, 20, 20, 200, 120);
+    visual = std::make_unique<VrGLVisual>(app.get(), VisualDoubleBuffer);
 }
 
 void GLCanvasTest::TearDown()
@@ -53,21 +43,7 @@ void GLCanvasTest::TearDown()
     delete shell;
     shell = nullptr;
     visual.reset();
-    delete app;
-    app = nullptr;
-    watchdog.reset();
-}
-
-bool GLCanvasTest::pumpUntil(const std::function<bool()>& condition, int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        app->runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    VrGuiTest::TearDown();
 }
 
 void GLCanvasTest::realize()

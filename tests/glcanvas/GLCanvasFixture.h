@@ -1,14 +1,11 @@
-// Shared set-up of the GL canvas tests: an application with its display open on the test's X
-// server, a shown shell to put canvases in, a watchdog, and a target that paints on request.
+// Shared set-up of the GL canvas tests: the GUI fixture, a shell to put canvases in, and a
+// target that paints on request.
 #pragma once
 
-#include "VrApp.h"
 #include "VrComposite.h"
 #include "VrGLCanvas.h"
 #include "VrGLVisual.h"
-#include "VrTestWatchdog.h"
-
-#include <gtest/gtest.h>
+#include "VrGuiTest.h"
 
 #include <array>
 #include <functional>
@@ -41,23 +38,18 @@ public:
     bool currentAtCreate = false;
 };
 
-class GLCanvasTest : public testing::Test {
+class GLCanvasTest : public VrGuiTest {
 protected:
+    GLCanvasTest() : VrGuiTest("glcanvastest") {}
     void SetUp() override;
     void TearDown() override;
 
-    // Runs the loop until the condition holds or the time is up.
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
     // Creates the shell with its children, shows it and waits until the server shows it.
     void realize();
     // The colour of a pixel of what is current (GL coordinates), as 8-bit red, green, blue.
     static std::array<int, 3> readPixel(int x, int y);
 
-    VrApp* app = nullptr;
     VrComposite* shell = nullptr;
     // Double-buffered, as the viewers use it; owned by the test.
     std::unique_ptr<VrGLVisual> visual;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
 };

@@ -10,7 +10,6 @@
 
 #include <GL/gl.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <string>
 #include <vector>
@@ -88,15 +87,13 @@ TEST_F(GLCanvasTest, TheNativeWindowHasTheVisualsFormatAndItsOwnColourMap)
     ASSERT_TRUE(canvas->hasContext());
     EXPECT_STREQ(canvas->nativeClassName(), "VrGLCanvas");
 
-    Display* peer = XOpenDisplay(nullptr);
-    ASSERT_NE(peer, nullptr);
+    Display* display = peer.display();
     XWindowAttributes canvasAttributes{}, shellAttributes{};
-    ASSERT_TRUE(XGetWindowAttributes(peer, Window(canvas->id()), &canvasAttributes));
-    ASSERT_TRUE(XGetWindowAttributes(peer, Window(shell->id()), &shellAttributes));
+    ASSERT_TRUE(XGetWindowAttributes(display, Window(canvas->id()), &canvasAttributes));
+    ASSERT_TRUE(XGetWindowAttributes(display, Window(shell->id()), &shellAttributes));
     EXPECT_EQ(canvasAttributes.depth, visual->formatInfo()->visualDepth);
     EXPECT_NE(canvasAttributes.colormap, shellAttributes.colormap);
     EXPECT_EQ(canvasAttributes.width, 64);
-    XCloseDisplay(peer);
 }
 
 TEST_F(GLCanvasTest, CanvasesOfOneRingDrawTheSameDisplayList)
@@ -187,16 +184,12 @@ TEST_F(GLCanvasTest, AShownCanvasPaintsThroughItsTarget)
     EXPECT_NEAR(drawn[2], 128, 1);
 
     // What the swap put on the screen, as another client sees it.
-    Display* peer = XOpenDisplay(nullptr);
-    ASSERT_NE(peer, nullptr);
-    XImage* image = XGetImage(peer, Window(canvas->id()), 30, 20, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    unsigned long pixel = XGetPixel(image, 0, 0);
-    EXPECT_EQ((pixel >> 16) & 0xFF, 0u);
-    EXPECT_EQ((pixel >> 8) & 0xFF, 255u);
-    EXPECT_NEAR(double(pixel & 0xFF), 128.0, 1.0);
-    XDestroyImage(image);
-    XCloseDisplay(peer);
+    const VrTestPixels shown = read(canvas, 30, 20, 1, 1);
+    ASSERT_EQ(shown.colours.size(), 1u);
+    const VrColour pixel = shown.at(0, 0);
+    EXPECT_EQ(colourRed(pixel), 0u);
+    EXPECT_EQ(colourGreen(pixel), 255u);
+    EXPECT_NEAR(double(colourBlue(pixel)), 128.0, 1.0);
     delete canvas;
 }
 
@@ -280,7 +273,7 @@ TEST_F(GLCanvasTest, PersistenceKeepsTheRing)
 TEST_F(GLCanvasTest, ARingWithAnotherVisualCannotMakeAContext)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    VrGLVisual other(app, VisualDoubleBuffer);
+    VrGLVisual other(app.get(), VisualDoubleBuffer);
     auto* a = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 0, 0, 0, 0, 16, 16);
     realize();
     ASSERT_TRUE(a->hasContext());

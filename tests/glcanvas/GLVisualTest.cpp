@@ -71,7 +71,7 @@ TEST_F(GLVisualTest, PenaltiesOfFormatsAgainstRequests)
          [](VrGLVisual& v) { v.setDepthSize(INT32_MAX); }, INT32_MAX},
     };
     for (const ScoreCase& c : cases) {
-        VrGLVisual v(app, c.flags);
+        VrGLVisual v(app.get(), c.flags);
         c.request(v);
         VrGLConfig format = exactFormat();
         c.format(format);
@@ -81,7 +81,7 @@ TEST_F(GLVisualTest, PenaltiesOfFormatsAgainstRequests)
 
 TEST_F(GLVisualTest, ChoiceKeepsTheLowestScoreAndTheFirstOfEquals)
 {
-    VrGLVisual v(app, VisualDoubleBuffer);
+    VrGLVisual v(app.get(), VisualDoubleBuffer);
     VrGLConfig shallow = exactFormat(1);
     shallow.depthBits = 16;
     VrGLConfig first = exactFormat(2);
@@ -95,11 +95,11 @@ TEST_F(GLVisualTest, ChoiceKeepsTheLowestScoreAndTheFirstOfEquals)
 
     VrGLConfig generic = exactFormat(5);
     generic.generic = true;
-    VrGLVisual software(app, VisualDoubleBuffer | VisualSoftwareOnly);
+    VrGLVisual software(app.get(), VisualDoubleBuffer | VisualSoftwareOnly);
     EXPECT_EQ(software.choose({first, generic}), 1);
     EXPECT_EQ(software.choose({first}), -1);
 
-    VrGLVisual absurd(app, VisualDoubleBuffer);
+    VrGLVisual absurd(app.get(), VisualDoubleBuffer);
     absurd.setRedSize(20000000);
     EXPECT_EQ(absurd.choose({first}), -1);
 }
@@ -122,7 +122,7 @@ TEST_F(GLVisualTest, TheServerOffersADoubleBufferedFormatScoringZero)
     ASSERT_GE(position, 0);
     EXPECT_EQ(offered[size_t(position)].index, visual->getPixelFormat());
 
-    VrGLVisual single(app, 0);
+    VrGLVisual single(app.get(), 0);
     single.create();
     EXPECT_FALSE(single.isDoubleBuffer());
 
@@ -136,7 +136,7 @@ TEST_F(GLVisualTest, TheServerOffersADoubleBufferedFormatScoringZero)
 TEST_F(GLVisualTest, ARequestTheServerCannotMeetIsFatal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    VrGLVisual absurd(app, VisualDoubleBuffer);
+    VrGLVisual absurd(app.get(), VisualDoubleBuffer);
     // Every format falls short by so many red bits that none scores below the threshold.
     absurd.setRedSize(20000000);
     EXPECT_DEATH(absurd.create(), "VrGLVisual::create: no OpenGL visual available\\.");
@@ -150,7 +150,7 @@ TEST_F(GLVisualTest, AskingForDoubleBufferingBeforeCreateIsFatal)
 
 TEST_F(GLVisualTest, PersistenceKeepsTheRequest)
 {
-    VrGLVisual original(app, VisualDoubleBuffer | VisualStereo);
+    VrGLVisual original(app.get(), VisualDoubleBuffer | VisualStereo);
     original.setRedSize(5);
     original.setGreenSize(6);
     original.setBlueSize(7);
