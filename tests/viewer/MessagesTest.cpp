@@ -52,7 +52,7 @@ public:
 
 VR_IMPLEMENT(BoundWidget, VrObject)
 
-// Records the selection lists the viewer tells its target about.
+// Records the selection and deletion lists the viewer tells its target about.
 class SelectionRecorder : public VrObject {
     VR_DECLARE(SelectionRecorder)
 
@@ -65,8 +65,12 @@ public:
                 selected.push_back(*object);
             selections++;
         }
+        if (vrSelectorType(selector) == MsgDeleted && data)
+            for (auto** object = static_cast<VrGLObject**>(data); *object; object++)
+                deleted.push_back(*object);
         return 0;
     }
+    std::vector<VrGLObject*> deleted;
     std::vector<VrGLObject*> selected;
     int selections = 0;
 };
@@ -252,4 +256,35 @@ TEST_F(ViewerTest, ARightClickAsksTheObjectThenTheTargetForAMenu)
     EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
     EXPECT_NE(std::find(target.ids.begin(), target.ids.end(), VrWindow::IdQueryMenu), target.ids.end());
     viewer->setTarget(nullptr);
+}
+
+TEST_F(ViewerTest, DialsTurnByTheirStepAndDeletingTheSelectionTellsTheTarget)
+{
+    realize();
+    BoundWidget dial;
+    send(viewer, &dial, MsgChanged, VrGLViewer::ViewerIdDialY, reinterpret_cast<void*>(intptr_t(90)));
+    EXPECT_NEAR(viewer->getRotation().y, 0.7071068f, 1e-6);
+    EXPECT_NEAR(viewer->getRotation().w, 0.7071068f, 1e-6);
+    send(viewer, &dial, MsgChanged, VrGLViewer::ViewerIdDialY, reinterpret_cast<void*>(intptr_t(0)));
+    EXPECT_NEAR(viewer->getRotation().w, 1.0f, 1e-6);
+    send(viewer, &dial, MsgUpdate, VrGLViewer::ViewerIdDialY);
+    EXPECT_EQ(dial.ids.back(), VrWindow::IdSetIntValue);
+
+    VrVector3 origin;
+    VrGLVertices shape(0, 0, 0, VerticesPoints, &origin, 1, 4.0f, 1.0f);
+    SelectionRecorder target;
+    viewer->setTarget(&target);
+    viewer->setScene(&shape);
+    send(viewer, viewer, MsgChanged, 0, &shape);
+    ASSERT_EQ(viewer->getSelection(), &shape);
+    ASSERT_TRUE(shape.isDeletable());
+    BoundWidget menu;
+    EXPECT_EQ(send(viewer, &menu, MsgUpdate, VrGLViewer::ViewerIdDeleteSelection), 1);
+    EXPECT_EQ(menu.ids, (std::vector<uint16_t>{VrWindow::IdShow, VrWindow::IdEnable}));
+    send(viewer, &menu, MsgCommand, VrGLViewer::ViewerIdDeleteSelection);
+    EXPECT_EQ(viewer->getSelection(), nullptr);
+    EXPECT_EQ(target.deleted, (std::vector<VrGLObject*>{&shape}));
+    EXPECT_EQ(send(viewer, &menu, MsgUpdate, VrGLViewer::ViewerIdDeleteSelection), 0) << "nothing left to delete";
+    viewer->setTarget(nullptr);
+    viewer->setScene(nullptr);
 }
