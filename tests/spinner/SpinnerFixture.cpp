@@ -6,8 +6,10 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -168,6 +170,33 @@ void SpinnerTest::realize(VrTopWindow* window)
     settle();
 }
 
+Pixels SpinnerTest::read(VrWindow* window)
+{
+    settle();
+    Pixels out;
+    out.width = window->getWidth();
+    out.height = window->getHeight();
+    XImage* image = XGetImage(peer, Window(window->id()), 0, 0, unsigned(out.width), unsigned(out.height),
+                              AllPlanes, ZPixmap);
+    EXPECT_NE(image, nullptr);
+    if (!image)
+        return out;
+    Visual* visual = DefaultVisual(peer, DefaultScreen(peer));
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+        unsigned long value = (pixel & mask) >> std::countr_zero(mask);
+        unsigned long top = mask >> std::countr_zero(mask);
+        return uint32_t((value * 255 + top / 2) / top);
+    };
+    for (int row = 0; row < out.height; ++row)
+        for (int column = 0; column < out.width; ++column) {
+            unsigned long pixel = XGetPixel(image, column, row);
+            out.colours.push_back(makeColour(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                                             channel(pixel, visual->blue_mask)));
+        }
+    XDestroyImage(image);
+    return out;
+}
+
 void SpinnerTest::moveTo(const VrWindow* window, int x, int y)
 {
     app->platform()->sync();
@@ -247,7 +276,7 @@ std::string SpinnerTest::readClipboard(const char* selection)
         timeval wait{0, 2000};
         if (select(fd + 1, &readable, nullptr, nullptr, &wait) > 0) {
             char buffer[256];
-            ssize_t n = read(fd, buffer, sizeof buffer);
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n <= 0)
                 break;
             out.append(buffer, size_t(n));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "VrApp.h"
+#include "VrColour.h"
 #include "VrEventLoop.h"
 #include "VrObject.h"
 #include "VrTestWatchdog.h"
@@ -42,6 +43,15 @@ public:
     std::vector<uint16_t> handles;
 };
 
+// A window's pixels as the server holds them, as the library's colours.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<VrColour> colours;
+
+    VrColour at(int x, int y) const { return colours[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
 struct _XDisplay;
 
 class SpinnerTest : public testing::Test {
@@ -60,6 +70,9 @@ protected:
     void settle();
     // One whole update pass.
     void updatePass();
+
+    // Paints what is pending, then reads the window back.
+    Pixels read(VrWindow* window);
 
     // Input through XTest; positions are in the window's coordinates.
     void moveTo(const VrWindow* window, int x, int y);

@@ -387,3 +387,59 @@ TEST_F(TextFieldTest, CaretBlinksWhileFocused)
     EXPECT_FALSE(field->isCaretShown());
     EXPECT_FALSE(loop->hasTimeout(field, VrTextField::IdBlink));
 }
+
+TEST_F(TextFieldTest, OverstrikeReplacesAndLimitedFieldsStopAtTheirColumns)
+{
+    makeField(TextFieldLimited, 4);
+    type("abcd");
+    type("e");
+    EXPECT_EQ(field->getText(), "abcd");
+    EXPECT_EQ(bells(), 1);
+    tap(XK_Home);
+    tap(XK_Insert);
+    EXPECT_TRUE(field->isOverstrike());
+    type("xy");
+    EXPECT_EQ(field->getText(), "xycd");
+    tap(XK_Insert);
+    type("z");
+    EXPECT_EQ(field->getText(), "xycd") << "inserting would pass the limit";
+    EXPECT_EQ(bells(), 1);
+}
+
+TEST_F(SpinnerTest, RealFieldShowsAndReadsNumbers)
+{
+    VrTopWindow* top = shell(200, 60);
+    auto* field = new VrTextField(top, 10, nullptr, 0, TextFieldReal, 0, 0, 0, 0, 0, 0, 0, 0);
+    struct Case {
+        double value;
+        const char* shown;
+    };
+    for (const Case& c : {Case{2.5, "2.5"}, Case{1e-7, "1E-07"}, Case{-1234567.0, "-1.23457E+06"}}) {
+        double value = c.value;
+        field->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetRealValue), &value);
+        EXPECT_EQ(field->getText(), c.shown);
+    }
+    field->setText("-0.125e1");
+    double read = 0;
+    field->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdGetRealValue), &read);
+    EXPECT_EQ(read, -1.25);
+    int32_t number = 7;
+    field->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdSetIntValue), &number);
+    EXPECT_EQ(field->getText(), "7");
+}
+
+TEST_F(TextFieldTest, SelectionShowsInTheSelectionColoursWhileFocused)
+{
+    makeField(0);
+    type("      ");
+    chord({XK_Shift_L}, XK_Home);
+    ASSERT_TRUE(field->hasSelection());
+    const int32_t y = field->getHeight() / 2;
+    const int32_t inside = (field->indexToX(0) + field->indexToX(6)) / 2;
+    Pixels focused = read(field);
+    EXPECT_EQ(focused.at(inside, y), app->getSelBackColor());
+    EXPECT_EQ(focused.at(field->getWidth() - 10, y), app->getBackColor());
+    field->killFocus();
+    ASSERT_TRUE(field->hasSelection());
+    EXPECT_EQ(read(field).at(inside, y), app->getBaseColor());
+}
