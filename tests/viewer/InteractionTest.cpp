@@ -144,3 +144,19 @@ TEST_F(ViewerDragTest, ModifierKeysSwitchTheModeWhileTheRightButtonIsHeld)
     EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
     EXPECT_FALSE(viewer->isDrawingTurbo());
 }
+
+TEST_F(ViewerDragTest, LosingThePointerEndsTheInteraction)
+{
+    moveTo(100, 80);
+    button(2, true);
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeZooming);
+    EXPECT_TRUE(viewer->isDrawingTurbo());
+    viewer->handle(viewer, vrSelector(MsgUngrabbed, 0), &app->eventLoop()->eventRecord());
+    EXPECT_EQ(viewer->getMode(), VrGLViewer::ModeIdle);
+    EXPECT_FALSE(viewer->isDrawingTurbo());
+    EXPECT_TRUE(viewer->getState() & VrWindow::FlagUpdate);
+    double zoom = viewer->getZoom();
+    moveTo(100, 120);
+    EXPECT_DOUBLE_EQ(viewer->getZoom(), zoom) << "motion after the loss moves nothing";
+    button(2, false);
+}
