@@ -1,0 +1,288 @@
+// The test program's main window: its construction, the timer that feeds the graphs and the
+// commands of the control column.
+#include "Window.h"
+
+#include "VrApp.h"
+#include "VrButton.h"
+#include "VrCheckButton.h"
+#include "VrGLViewer.h"
+#include "VrGLVertices.h"
+#include "VrGLVisual.h"
+#include "VrGroupBox.h"
+#include "VrHorizontalFrame.h"
+#include "VrLabel.h"
+#include "VrPacker.h"
+#include "VrProcess.h"
+#include "VrRadioButton.h"
+#include "VrSpinner.h"
+#include "VrVerticalFrame.h"
+
+#include <algorithm>
+
+VR_MESSAGE_MAP(Window) = {
+    VR_MAP(MsgTimeout, 0, &Window::onTimeout),
+    VR_MAP(MsgCommand, Window::IdFancyViewer, &Window::onCmdFancyViewer),
+    VR_MAP(MsgCommand, Window::IdQuickViewer, &Window::onCmdQuickViewer),
+    VR_MAP(MsgCommand, Window::IdAntialias, &Window::onCmdAntialias),
+    VR_MAP(MsgCommand, Window::IdTurbo, &Window::onCmdTurbo),
+    VR_MAP_RANGE(MsgCommand, Window::IdDarker, Window::IdRainbow, &Window::onCmdColourGenerator),
+    VR_MAP(MsgCommand, Window::IdCopyToQuick, &Window::onCmdCopyToQuick),
+    VR_MAP(MsgCommand, Window::IdCopyToFancy, &Window::onCmdCopyToFancy),
+};
+
+VR_IMPLEMENT_MAP(Window, VrMainWindow)
+
+namespace {
+
+constexpr uint32_t TickMilliseconds = 100;
+constexpr uint32_t InitialPoints = 2000;
+constexpr VrFloatColour Black{0.0f, 0.0f, 0.0f, 1.0f};
+constexpr VrFloatColour PointColour{0.2f, 1.0f, 0.2f, 1.0f};
+
+int32_t scaled(uint32_t size)
+{
+    return int32_t(VrProcess::scaled(size));
+}
+
+VrGLVertices::ColourGenerator generatorFor(uint16_t id)
+{
+    switch (id) {
+    case Window::IdDarker:
+        return &VrGLVertices::darkerColourGenerator;
+    case Window::IdBrighter:
+        return &VrGLVertices::brighterColourGenerator;
+    default:
+        return &VrGLVertices::rainbowColourGenerator;
+    }
+}
+
+}  // namespace
+
+Window::Window(VrApp* application)
+    : VrMainWindow(application, "Corvane Quadrivu", nullptr, nullptr, DecorAll, 50, 50, 800, 600)
+{
+    glVisual = std::make_unique<VrGLVisual>(application, VisualDoubleBuffer);
+    // A value typed into a spinner is held to what a tick can handle before any tick sees it.
+    maxPointsTarget.addCallback([this] { maxPoints = std::min(maxPoints, MaxPointsLimit); });
+    addPointsTarget.addCallback([this] { addPoints = std::min(addPoints, AddPointsLimit); });
+    buildWidgets();
+    generatePoints(InitialPoints);
+    buildScene();
+    armTimer();
+}
+
+Window::~Window()
+{
+    // The viewers draw with the visual and show the graphs, all of which are members and so
+    // would end before the base class deletes the children: the widget tree goes first.
+    while (VrWindow* child = getFirst())
+        delete child;
+}
+
+void Window::buildWidgets()
+{
+    const int32_t p2 = scaled(2);
+    const int32_t p4 = scaled(4);
+
+    auto* row = new VrHorizontalFrame(this, LayoutFillX | LayoutFillY, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
+
+    fancyFrame = new VrPacker(row, uint32_t(FrameThickSunken) | LayoutFillX | LayoutFillY, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    fancyViewer = new VrGLViewer(fancyFrame, glVisual.get(), nullptr, 0, LayoutFillX | LayoutFillY | ViewerFog);
+    fancyViewer->setBackground(Black, 2);
+
+    quickFrame = new VrPacker(row, uint32_t(FrameThickSunken) | LayoutFillX | LayoutFillY, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    quickViewer = new VrGLViewer(quickFrame, glVisual.get(), nullptr, 0, LayoutFillX | LayoutFillY);
+    quickViewer->setBackground(Black, 2);
+
+    auto* controls = new VrVerticalFrame(row, LayoutFillY, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
+    new VrCheckButton(controls, "Fancy Viewer", this, IdFancyViewer, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    auto* quickCheck =
+        new VrCheckButton(controls, "Quick Viewer", this, IdQuickViewer, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    quickCheck->setCheck(true);
+    fancyFrame->hide();
+    new VrCheckButton(controls, "Antialiasing", this, IdAntialias, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    auto* turboCheck =
+        new VrCheckButton(controls, "Use Turbo", this, IdTurbo, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    turboCheck->setCheck(true);
+
+    auto* maxRow = new VrHorizontalFrame(controls, 0, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
+    new VrLabel(maxRow, "Maximum Points:", nullptr, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    new VrSpinner(maxRow, 6, &maxPointsTarget, VrDataTarget::IdValue, uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2,
+                  p2, p2, p2);
+
+    auto* addRow = new VrHorizontalFrame(controls, 0, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
+    new VrLabel(addRow, "Add Points:", nullptr, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    new VrSpinner(addRow, 4, &addPointsTarget, VrDataTarget::IdValue, uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2,
+                  p2, p2, p2);
+
+    new VrButton(controls, "Copy Camera =>", nullptr, this, IdCopyToQuick, FrameThickRaised | IconBeforeText, 0, 0, 0,
+                 0, p2, p2, p2, p2);
+    new VrButton(controls, "Copy Camera <=", nullptr, this, IdCopyToFancy, FrameThickRaised | IconBeforeText, 0, 0, 0,
+                 0, p2, p2, p2, p2);
+
+    auto* group =
+        new VrGroupBox(controls, "Colour Generator:", uint32_t(FrameRidge) | LayoutFillX, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
+    darkerRadio = new VrRadioButton(group, "Darker", this, IdDarker, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    brighterRadio = new VrRadioButton(group, "Brighter", this, IdBrighter, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    rainbowRadio = new VrRadioButton(group, "Rainbow", this, IdRainbow, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
+    rainbowRadio->setCheck(true);
+
+    new VrButton(controls, "Save Image", nullptr, this, IdSaveImage, FrameThickRaised | IconBeforeText, 0, 0, 0, 0, p2,
+                 p2, p2, p2);
+}
+
+void Window::buildScene()
+{
+    fancyGraph.item(0)->data = &points;
+    quickGraph.item(0)->data = &points;
+
+    VrGLVertices* fancy = getFancyVertices();
+    VrGLVertices* quick = getQuickVertices();
+    for (VrGLVertices* vertices : {fancy, quick}) {
+        vertices->setColourGenerator(&VrGLVertices::rainbowColourGenerator, nullptr);
+        vertices->setColour(PointColour);
+    }
+
+    VrGLLight light;
+    fancyViewer->lightSource(light);
+    light.specular = VrFloatColour(1.0f, 1.0f, 1.0f, 1.0f);
+    fancyViewer->setLightSource(light);
+
+    // Lit spheres and cylinders whose per-vertex colour enters as the diffuse colour.
+    fancy->setOptions(fancy->options() | ShapeDrawSurface | ShapeSmoothShading);
+    VrSurfaceMaterial material;
+    material.ambient = Black;
+    material.diffuse = Black;
+    material.specular = VrFloatColour(1.0f, 1.0f, 1.0f, 1.0f);
+    material.emission = Black;
+    material.shininess = 128.0f;
+    fancy->setMaterial(0, material);
+    fancy->setMaterial(1, material);
+
+    fancyViewer->setScene(&fancyGraph);
+    quickViewer->setScene(&quickGraph);
+    fancyViewer->setTurbo(true);
+    quickViewer->setTurbo(true);
+}
+
+void Window::armTimer()
+{
+    getApp()->addTimeout(this, 0, TickMilliseconds);
+}
+
+VrGLVertices* Window::getFancyVertices() const
+{
+    return fancyGraph.itemCount() > 0 ? const_cast<CoVr3DGraph&>(fancyGraph).item(0)->vertices : nullptr;
+}
+
+VrGLVertices* Window::getQuickVertices() const
+{
+    return quickGraph.itemCount() > 0 ? const_cast<CoVr3DGraph&>(quickGraph).item(0)->vertices : nullptr;
+}
+
+void Window::generatePoints(uint32_t n)
+{
+    generator.generate(points, n, maxPoints);
+}
+
+int32_t Window::onTimeout(VrObject*, VrSelector, void*)
+{
+    // A tick that fails still arms the next one.
+    try {
+        addNewPoints();
+    } catch (...) {
+        armTimer();
+        throw;
+    }
+    armTimer();
+    return 1;
+}
+
+void Window::addNewPoints()
+{
+    if (addPoints == 0)
+        return;
+    generatePoints(addPoints);
+    // The values changed in place, which the graphs cannot see by themselves.
+    getFancyVertices()->markListsDirty();
+    getQuickVertices()->markListsDirty();
+    if (fancyFrame->isShown())
+        fancyViewer->update();
+    if (quickFrame->isShown())
+        quickViewer->update();
+}
+
+void Window::copyCamera(const VrGLViewer& from, VrGLViewer& to)
+{
+    to.setZoom(from.getZoom());
+    to.setEyeDistance(from.getEyeDistance());
+    to.setRotation(from.getRotation());
+    to.setCentre(from.getCentre());
+}
+
+void Window::toggleShown(VrPacker& frame)
+{
+    if (frame.isShown())
+        frame.hide();
+    else
+        frame.show();
+    frame.recalc();
+}
+
+int32_t Window::onCmdFancyViewer(VrObject*, VrSelector, void*)
+{
+    // The viewer comes back with the view the other one shows.
+    copyCamera(*quickViewer, *fancyViewer);
+    toggleShown(*fancyFrame);
+    return 1;
+}
+
+int32_t Window::onCmdQuickViewer(VrObject*, VrSelector, void*)
+{
+    copyCamera(*fancyViewer, *quickViewer);
+    toggleShown(*quickFrame);
+    return 1;
+}
+
+int32_t Window::onCmdAntialias(VrObject*, VrSelector, void*)
+{
+    fancyViewer->setOptions(fancyViewer->getOptions() ^ ViewerAntialias);
+    fancyViewer->update();
+    return 1;
+}
+
+int32_t Window::onCmdTurbo(VrObject*, VrSelector, void*)
+{
+    fancyViewer->setTurbo(!fancyViewer->turboMode());
+    quickViewer->setTurbo(!quickViewer->turboMode());
+    return 1;
+}
+
+int32_t Window::onCmdColourGenerator(VrObject*, VrSelector selector, void* data)
+{
+    // A radio button sends a non-null value when it becomes checked.
+    if (!data)
+        return 1;
+    const uint16_t id = vrSelectorId(selector);
+    const VrGLVertices::ColourGenerator chosen = generatorFor(id);
+    getFancyVertices()->setColourGenerator(chosen, nullptr);
+    getQuickVertices()->setColourGenerator(chosen, nullptr);
+    fancyViewer->update();
+    quickViewer->update();
+    for (VrRadioButton* radio : {darkerRadio, brighterRadio, rainbowRadio})
+        if (radio->getSelector() != id)
+            radio->setCheck(false);
+    return 1;
+}
+
+int32_t Window::onCmdCopyToQuick(VrObject*, VrSelector, void*)
+{
+    copyCamera(*fancyViewer, *quickViewer);
+    return 1;
+}
+
+int32_t Window::onCmdCopyToFancy(VrObject*, VrSelector, void*)
+{
+    copyCamera(*quickViewer, *fancyViewer);
+    return 1;
+}
