@@ -1,48 +1,20 @@
 // The platform tests' fixture: real X server, input through XTest, never a mock.
 #include "PlatformFixture.h"
 
-#include <X11/extensions/XTest.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-Watchdog::Watchdog(int seconds)
-    : timer([this, seconds] {
-          std::unique_lock<std::mutex> hold(lock);
-          if (!disarmed.wait_for(hold, std::chrono::seconds(seconds), [this] { return done; })) {
-              std::fprintf(stderr, "watchdog: test hung for %d s\n", seconds);
-              std::abort();
-          }
-      })
-{
-}
-
-Watchdog::~Watchdog()
-{
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        done = true;
-    }
-    disarmed.notify_all();
-    timer.join();
-}
-
 void PlatformTest::SetUp()
 {
-    watchdog = std::make_unique<Watchdog>(60);
+    watchdog = std::make_unique<VrTestWatchdog>(60);
     std::string failure;
     platform = VrPlatform::connect(nullptr, failure);
     ASSERT_TRUE(platform) << failure;
-    injector = XOpenDisplay(nullptr);
-    ASSERT_NE(injector, nullptr);
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(injector, &event, &error, &major, &minor));
+    ASSERT_NO_FATAL_FAILURE(peer.open());
+    injector = peer.display();
 }
 
 void PlatformTest::TearDown()
 {
-    if (injector)
-        XCloseDisplay(injector);
+    injector = nullptr;
+    peer.close();
     platform.reset();
     watchdog.reset();
 }
@@ -88,30 +60,4 @@ std::unique_ptr<VrNativeWindow> PlatformTest::showTopLevel(const VrRect& geometr
         return e.type == VrNativeEventType::Exposed && e.window == handle;
     }));
     return window;
-}
-
-void PlatformTest::movePointer(int rootX, int rootY)
-{
-    XTestFakeMotionEvent(injector, -1, rootX, rootY, CurrentTime);
-    XFlush(injector);
-}
-
-void PlatformTest::button(unsigned number, bool press)
-{
-    XTestFakeButtonEvent(injector, number, press, CurrentTime);
-    XFlush(injector);
-}
-
-void PlatformTest::key(unsigned long keysym, bool press)
-{
-    KeyCode code = XKeysymToKeycode(injector, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    XTestFakeKeyEvent(injector, code, press, CurrentTime);
-    XFlush(injector);
-}
-
-void PlatformTest::tap(unsigned long keysym)
-{
-    key(keysym, true);
-    key(keysym, false);
 }

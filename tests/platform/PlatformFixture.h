@@ -2,30 +2,16 @@
 // injects input with XTest, a watchdog, and helpers that pump events until one matches.
 #pragma once
 
+#include "VrTestPeer.h"
+#include "VrTestWatchdog.h"
 #include "platform/VrPlatform.h"
 
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
-
-// Ends the test binary when a test hangs, so a stuck wait fails fast instead of stalling CI.
-class Watchdog {
-public:
-    explicit Watchdog(int seconds);
-    ~Watchdog();
-
-private:
-    std::mutex lock;
-    std::condition_variable disarmed;
-    bool done = false;
-    std::thread timer;
-};
 
 class PlatformTest : public testing::Test {
 protected:
@@ -42,16 +28,12 @@ protected:
     // A top-level window, mapped and exposed.
     std::unique_ptr<VrNativeWindow> showTopLevel(const VrRect& geometry);
 
-    // Input through XTest on the test's own connection.
-    void movePointer(int rootX, int rootY);
-    void button(unsigned number, bool press);
-    void key(unsigned long keysym, bool press);
-    void tap(unsigned long keysym);
-
     std::unique_ptr<VrPlatform> platform;
+    // Input through XTest, and the other client of the tests that need one.
+    VrTestPeer peer;
     Display* injector = nullptr;
     std::vector<VrNativeEvent> seen;
 
 private:
-    std::unique_ptr<Watchdog> watchdog;
+    std::unique_ptr<VrTestWatchdog> watchdog;
 };

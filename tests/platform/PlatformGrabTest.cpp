@@ -18,16 +18,6 @@ protected:
         PlatformTest::TearDown();
     }
 
-    bool otherClientCanGrabPointer()
-    {
-        int status = XGrabPointer(injector, DefaultRootWindow(injector), False, ButtonPressMask, GrabModeAsync,
-                                  GrabModeAsync, None, None, CurrentTime);
-        if (status == GrabSuccess)
-            XUngrabPointer(injector, CurrentTime);
-        XSync(injector, False);
-        return status == GrabSuccess;
-    }
-
     std::unique_ptr<VrNativeWindow> first;
     std::unique_ptr<VrNativeWindow> second;
 };
@@ -39,10 +29,10 @@ TEST_F(PlatformGrabTest, APointerGrabHoldsOffOthersAndReportsEverythingToTheGrab
     VrNativeCursor cross = platform->createStockCursor(VrStockCursor::Cross);
     ASSERT_TRUE(first->grabPointer(cross, false));
     platform->sync();
-    EXPECT_FALSE(otherClientCanGrabPointer());
+    EXPECT_FALSE(peer.pointerFree());
 
     // Over the second window, the motion is the grab window's, in its coordinates.
-    movePointer(250, 30);
+    peer.movePointer(250, 30);
     VrNativeEvent motion;
     ASSERT_TRUE(waitFor([](const VrNativeEvent& e) { return e.type == VrNativeEventType::Motion && e.rootX == 250; },
                         &motion));
@@ -52,7 +42,7 @@ TEST_F(PlatformGrabTest, APointerGrabHoldsOffOthersAndReportsEverythingToTheGrab
 
     first->changeGrabCursor(0);
     first->ungrabPointer();
-    EXPECT_TRUE(otherClientCanGrabPointer());
+    EXPECT_TRUE(peer.pointerFree());
     platform->destroyCursor(cross);
 }
 
@@ -62,7 +52,7 @@ TEST_F(PlatformGrabTest, AKeyboardGrabTakesTheKeysFromTheFocusWindow)
     second = showTopLevel(VrRect{200, 0, 100, 100});
     ASSERT_TRUE(first->setFocus());
     ASSERT_TRUE(second->grabKeyboard());
-    tap(XK_Escape);
+    peer.tap(XK_Escape);
     VrNativeEvent press;
     ASSERT_TRUE(waitFor([](const VrNativeEvent& e) { return e.type == VrNativeEventType::KeyDown; }, &press));
     EXPECT_EQ(press.window, second->handle());
@@ -100,7 +90,7 @@ TEST_F(PlatformGrabTest, AKeyReleasedWhileAnotherClientHadTheFocusIsNoRepeatLate
     };
     ASSERT_TRUE(first->setFocus());
     ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusGained)));
-    key(XK_a, true);
+    peer.key(XK_a, true);
     ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::KeyDown)));
 
     // Another client takes the focus and gets the release.
@@ -110,16 +100,16 @@ TEST_F(PlatformGrabTest, AKeyReleasedWhileAnotherClientHadTheFocusIsNoRepeatLate
     XSetInputFocus(injector, other, RevertToParent, CurrentTime);
     XSync(injector, False);
     ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusLost)));
-    key(XK_a, false);
+    peer.key(XK_a, false);
     XSync(injector, False);
 
     ASSERT_TRUE(first->setFocus());
     ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::FocusGained)));
-    key(XK_a, true);
+    peer.key(XK_a, true);
     VrNativeEvent press;
     ASSERT_TRUE(waitFor(focusEvent(VrNativeEventType::KeyDown), &press));
     EXPECT_FALSE(press.repeat);
-    key(XK_a, false);
+    peer.key(XK_a, false);
     XDestroyWindow(injector, other);
     XSync(injector, False);
 }

@@ -44,7 +44,7 @@ protected:
 
     void pointAtChild(int x, int y)
     {
-        movePointer(120 + x, 130 + y);
+        peer.movePointer(120 + x, 130 + y);
         ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
             return e.type == VrNativeEventType::Motion && e.window == child->handle() && e.winX == x && e.winY == y;
         }));
@@ -60,9 +60,9 @@ protected:
 
     VrNativeEvent keyPress(unsigned long keysym)
     {
-        key(keysym, true);
+        peer.key(keysym, true);
         VrNativeEvent pressed = next(VrNativeEventType::KeyDown, top->handle());
-        key(keysym, false);
+        peer.key(keysym, false);
         next(VrNativeEventType::KeyUp, top->handle());
         return pressed;
     }
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(PlatformInputTest, MotionCarriesWindowAndScreenPositions)
 {
-    movePointer(120 + 33, 130 + 44);
+    peer.movePointer(120 + 33, 130 + 44);
     VrNativeEvent motion;
     ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
         return e.type == VrNativeEventType::Motion && e.winX == 33;
@@ -85,7 +85,7 @@ TEST_F(PlatformInputTest, MotionCarriesWindowAndScreenPositions)
     EXPECT_EQ(motion.state, 0u);
 
     // Over the top-level beside the child the top-level gets it, in its own coordinates.
-    movePointer(100 + 150, 100 + 100);
+    peer.movePointer(100 + 150, 100 + 100);
     ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
         return e.type == VrNativeEventType::Motion && e.window == top->handle();
     }, &motion));
@@ -96,7 +96,7 @@ TEST_F(PlatformInputTest, MotionCarriesWindowAndScreenPositions)
 TEST_F(PlatformInputTest, CrossingsNameTheWindowAndHowTheyCameAbout)
 {
     seen.clear();
-    movePointer(100 + 150, 100 + 100);
+    peer.movePointer(100 + 150, 100 + 100);
     VrNativeEvent leave, enter;
     ASSERT_TRUE(waitFor([&](const VrNativeEvent& e) {
         return e.type == VrNativeEventType::Enter && e.window == top->handle();
@@ -135,7 +135,7 @@ TEST_F(PlatformInputTest, ButtonsReportTheirNumberAndTheStateAfterTheEvent)
     };
     for (Case c : {Case{1, StateLeftButton}, Case{2, StateMiddleButton}, Case{3, StateRightButton}}) {
         SCOPED_TRACE(c.button);
-        button(c.button, true);
+        peer.button(c.button, true);
         VrNativeEvent press = next(VrNativeEventType::ButtonDown, child->handle());
         EXPECT_EQ(press.code, int(c.button));
         EXPECT_EQ(press.state, c.bit);
@@ -143,7 +143,7 @@ TEST_F(PlatformInputTest, ButtonsReportTheirNumberAndTheStateAfterTheEvent)
         EXPECT_EQ(press.winY, 12);
         EXPECT_EQ(press.rootX, 130);
         EXPECT_EQ(press.rootY, 142);
-        button(c.button, false);
+        peer.button(c.button, false);
         VrNativeEvent release = next(VrNativeEventType::ButtonUp, child->handle());
         EXPECT_EQ(release.code, int(c.button));
         EXPECT_EQ(release.state, 0u);
@@ -152,13 +152,13 @@ TEST_F(PlatformInputTest, ButtonsReportTheirNumberAndTheStateAfterTheEvent)
 
 TEST_F(PlatformInputTest, TwoButtonsDownAreBothInTheState)
 {
-    button(1, true);
+    peer.button(1, true);
     next(VrNativeEventType::ButtonDown, child->handle());
-    button(3, true);
+    peer.button(3, true);
     EXPECT_EQ(next(VrNativeEventType::ButtonDown, child->handle()).state, StateLeftButton | StateRightButton);
-    button(1, false);
+    peer.button(1, false);
     EXPECT_EQ(next(VrNativeEventType::ButtonUp, child->handle()).state, uint32_t(StateRightButton));
-    button(3, false);
+    peer.button(3, false);
     EXPECT_EQ(next(VrNativeEventType::ButtonUp, child->handle()).state, 0u);
 }
 
@@ -167,8 +167,8 @@ TEST_F(PlatformInputTest, WheelNotchesAre120UnitsWithoutReleases)
     for (auto [number, delta] : {std::pair{4u, 120}, std::pair{5u, -120}}) {
         SCOPED_TRACE(number);
         seen.clear();
-        button(number, true);
-        button(number, false);
+        peer.button(number, true);
+        peer.button(number, false);
         VrNativeEvent wheel = next(VrNativeEventType::Wheel, child->handle());
         EXPECT_EQ(wheel.code, delta);
         EXPECT_EQ(wheel.winX, 10);
@@ -207,12 +207,12 @@ TEST_F(PlatformInputTest, KeysGiveSymbolAndText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         if (c.shift) {
-            key(XK_Shift_L, true);
+            peer.key(XK_Shift_L, true);
             next(VrNativeEventType::KeyDown, top->handle());
         }
         VrNativeEvent pressed = keyPress(c.keysym);
         if (c.shift)
-            key(XK_Shift_L, false);
+            peer.key(XK_Shift_L, false);
         EXPECT_EQ(uint32_t(pressed.code), c.code);
         EXPECT_EQ(pressed.text, c.text);
         EXPECT_EQ(pressed.state, c.shift ? uint32_t(StateShift) : 0u);
@@ -269,17 +269,17 @@ TEST_F(PlatformInputTest, CapsLockChangesTheTextButNotTheSymbol)
 
 TEST_F(PlatformInputTest, ModifierStateIsTheStateAfterTheEvent)
 {
-    key(XK_Control_L, true);
+    peer.key(XK_Control_L, true);
     VrNativeEvent control = next(VrNativeEventType::KeyDown, top->handle());
     EXPECT_EQ(uint32_t(control.code), VrKey::Control_L);
     EXPECT_EQ(control.state, uint32_t(StateControl));
 
-    button(1, true);
+    peer.button(1, true);
     EXPECT_EQ(next(VrNativeEventType::ButtonDown, child->handle()).state, StateControl | StateLeftButton);
-    button(1, false);
+    peer.button(1, false);
     EXPECT_EQ(next(VrNativeEventType::ButtonUp, child->handle()).state, uint32_t(StateControl));
 
-    key(XK_Control_L, false);
+    peer.key(XK_Control_L, false);
     VrNativeEvent released = next(VrNativeEventType::KeyUp, top->handle());
     EXPECT_EQ(uint32_t(released.code), VrKey::Control_L);
     EXPECT_EQ(released.state, 0u);
@@ -289,10 +289,10 @@ TEST_F(PlatformInputTest, AHeldKeyRepeatsAsPressesMarkedRepeat)
 {
     // Quick server repeats for the test; the default ones come back afterwards.
     XkbSetAutoRepeatRate(injector, XkbUseCoreKbd, 50, 20);
-    key(XK_a, true);
+    peer.key(XK_a, true);
     VrNativeEvent first = next(VrNativeEventType::KeyDown, top->handle());
     VrNativeEvent again = next(VrNativeEventType::KeyDown, top->handle());
-    key(XK_a, false);
+    peer.key(XK_a, false);
     EXPECT_FALSE(first.repeat);
     EXPECT_TRUE(again.repeat);
     EXPECT_EQ(uint32_t(again.code), VrKey::a);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -86,7 +87,7 @@ TEST_F(PlatformWaitTest, ATimeOutIsKept)
 
 TEST(PlatformHeadlessWait, WaitsForWakeUpsAndTimeOutsWithoutADisplay)
 {
-    Watchdog watchdog(20);
+    VrTestWatchdog watchdog(20);
     std::unique_ptr<VrEventSource> events = VrPlatform::createHeadlessEventSource();
     VrNativeEvent event;
     EXPECT_FALSE(events->pending());

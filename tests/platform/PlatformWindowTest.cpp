@@ -100,15 +100,7 @@ TEST_F(PlatformWindowTest, TopLevelPropertiesReachTheWindowManager)
 TEST_F(PlatformWindowTest, ACloseRequestFromAnotherClientBecomesAnEvent)
 {
     window = showTopLevel(VrRect{0, 0, 50, 50});
-    XClientMessageEvent message{};
-    message.type = ClientMessage;
-    message.window = Window(window->handle());
-    message.message_type = XInternAtom(injector, "WM_PROTOCOLS", False);
-    message.format = 32;
-    message.data.l[0] = long(XInternAtom(injector, "WM_DELETE_WINDOW", False));
-    message.data.l[1] = CurrentTime;
-    XSendEvent(injector, message.window, False, NoEventMask, reinterpret_cast<XEvent*>(&message));
-    XFlush(injector);
+    peer.sendDeleteWindow(window->handle());
     VrNativeHandle handle = window->handle();
     EXPECT_TRUE(waitFor([handle](const VrNativeEvent& e) {
         return e.type == VrNativeEventType::CloseRequest && e.window == handle;
