@@ -5,8 +5,8 @@
 
 #include "VrEventRecord.h"
 #include "VrKeys.h"
-#include "VrMemoryStream.h"
 #include "VrRootWindow.h"
+#include "VrTestRoundTrip.h"
 
 namespace {
 
@@ -388,18 +388,7 @@ TEST_F(WindowTreeTest, SaveAndLoadRoundTripOfATree)
     a->setBackColor(0xFF112233u);
     b->setFocus();
 
-    VrMemoryStream out;
-    ASSERT_TRUE(out.open(VrStream::Saving));
-    out.saveObject(shell);
-    std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-    out.close();
-
-    VrMemoryStream in;
-    ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-    TestShell* loaded = nullptr;
-    in.loadObject(loaded);
-    EXPECT_EQ(in.status(), VrStream::StatusOk);
-    in.close();
+    TestShell* loaded = vrTestRoundTrip<TestShell>(shell);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getParent(), app->getRootWindow());
     EXPECT_EQ(app->getRootWindow()->getLast(), loaded);
