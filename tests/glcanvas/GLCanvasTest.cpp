@@ -5,7 +5,7 @@
 
 #include "VrCanvas.h"
 #include "VrEventRecord.h"
-#include "VrMemoryStream.h"
+#include "VrTestRoundTrip.h"
 #include "platform/VrPlatform.h"
 
 #include <GL/gl.h>
@@ -241,18 +241,7 @@ TEST_F(GLCanvasTest, PersistenceKeepsTheRing)
 {
     auto* a = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 5, 0, 1, 2, 30, 20);
     auto* b = new VrGLCanvas(shell, visual.get(), a, nullptr, 6, 0, 40, 2, 30, 20);
-    VrMemoryStream out;
-    ASSERT_TRUE(out.open(VrStream::Saving));
-    out.saveObject(shell);
-    std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-    out.close();
-
-    VrMemoryStream in;
-    ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-    VrComposite* loaded = nullptr;
-    in.loadObject(loaded);
-    EXPECT_EQ(in.status(), VrStream::StatusOk);
-    in.close();
+    VrComposite* loaded = vrTestRoundTrip<VrComposite>(shell);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->numChildren(), 2);
     auto* la = dynamic_cast<VrGLCanvas*>(loaded->childAtIndex(0));

@@ -2,7 +2,7 @@
 // among several, the choice on the test server, persistence and the programming errors.
 #include "GLCanvasFixture.h"
 
-#include "VrMemoryStream.h"
+#include "VrTestRoundTrip.h"
 #include "platform/VrPlatform.h"
 
 #include <climits>
@@ -163,20 +163,7 @@ TEST_F(GLVisualTest, PersistenceKeepsTheRequest)
     original.setAccumAlphaSize(12);
 
     for (bool swapping : {false, true}) {
-        VrMemoryStream out;
-        out.swapBytes(swapping);
-        ASSERT_TRUE(out.open(VrStream::Saving));
-        out.saveObject(&original);
-        std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-        out.close();
-
-        VrMemoryStream in;
-        in.swapBytes(swapping);
-        ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-        VrGLVisual* loaded = nullptr;
-        in.loadObject(loaded);
-        EXPECT_EQ(in.status(), VrStream::StatusOk);
-        in.close();
+        VrGLVisual* loaded = vrTestRoundTrip<VrGLVisual>(&original, swapping);
         ASSERT_NE(loaded, nullptr);
         std::unique_ptr<VrGLVisual> owner(loaded);
         EXPECT_EQ(loaded->getOptions(), original.getOptions());
