@@ -230,12 +230,8 @@ TEST_F(InputTest, KeysReachTheFocusedShellWithSymbolTextAndModifiers)
 {
     showShell();
     focusShell();
-    peer.key(XK_Shift_L, true);
-    peer.key(XK_a, true);
-    peer.key(XK_a, false);
-    peer.key(XK_Shift_L, false);
-    peer.key(XK_b, true);
-    peer.key(XK_b, false);
+    // Left Shift held around the a key, then the b key alone.
+    peer.type("Ab");
     ASSERT_TRUE(runUntil([&] { return recorder.count(MsgKeyRelease, 1) >= 3; })) << describe(recorder);
     std::vector<InputRecorder::Seen> presses;
     for (const InputRecorder::Seen& seen : recorder.messages)
