@@ -140,17 +140,20 @@ TEST_F(SpinnerTest, ArrowPaintsItsTriangleAndItsPressedLook)
     VrTopWindow* top = shell(100, 60);
     auto* arrow = new VrArrowButton(top, nullptr, 0, ArrowNormal | Placed, 10, 10, 13, 13, 0, 0, 0, 0);
     realize(top);
-    Pixels up = read(arrow);
+    settle();
+    VrTestPixels up = read(arrow);
     EXPECT_EQ(up.at(6, 6), app->getForeColor()) << "inside the triangle";
     EXPECT_EQ(up.at(3, 3), app->getBaseColor()) << "beside it";
     EXPECT_EQ(up.at(0, 0), app->getHiliteColor()) << "raised border";
     arrow->setState(VrArrowButton::StateDown);
-    Pixels down = read(arrow);
+    settle();
+    VrTestPixels down = read(arrow);
     EXPECT_EQ(down.at(3, 3), app->getHiliteColor());
     EXPECT_EQ(down.at(7, 7), app->getForeColor()) << "moved by one";
     EXPECT_EQ(down.at(0, 0), app->getShadowColor()) << "sunk border";
     arrow->setState(VrArrowButton::StateUp);
     arrow->disable();
     arrow->update();
+    settle();
     EXPECT_EQ(read(arrow).at(6, 6), app->getShadowColor());
 }

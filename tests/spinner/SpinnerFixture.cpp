@@ -1,15 +1,13 @@
-// The spinner tests' fixture: a real X server, XTest input, the XKB bell notifications of the
-// server and xclip as the other client of the clipboard; never a mock.
+// The spinner tests' fixture over the GUI fixture: XTest input in window coordinates, the XKB
+// bell notifications of the server and xclip as the other client of the clipboard; never a mock.
 #include "SpinnerFixture.h"
 
 #include "platform/VrPlatform.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
-#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -71,45 +69,29 @@ int SpinRecorder::count(uint16_t type) const
 
 void SpinnerTest::SetUp()
 {
-    watchdog = std::make_unique<VrTestWatchdog>(60);
-    char pattern[] = "/tmp/vrspinner.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    configDirectory = pattern;
-    setenv("XDG_CONFIG_HOME", configDirectory.c_str(), 1);
-    peer = XOpenDisplay(nullptr);
-    ASSERT_NE(peer, nullptr) << "the spinner tests need an X server (DISPLAY)";
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(peer, &event, &error, &major, &minor));
+    VrGuiTest::SetUp();
+    if (HasFatalFailure())
+        return;
     int opcode = 0, xkbError = 0;
     int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
-    ASSERT_TRUE(XkbQueryExtension(peer, &opcode, &xkbEventBase, &xkbError, &xkbMajor, &xkbMinor));
-    XkbSelectEvents(peer, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
-    XSync(peer, False);
-    app = std::make_unique<VrApp>("spinner", "Corvane");
-    static char name[] = "spinner";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    app->init(argc, argv);
-    app->create();
-    loop = app->eventLoop();
+    ASSERT_TRUE(XkbQueryExtension(peer.display(), &opcode, &xkbEventBase, &xkbError, &xkbMajor, &xkbMinor));
+    XkbSelectEvents(peer.display(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    peer.sync();
 }
 
 void SpinnerTest::TearDown()
 {
-    if (peer) {
-        button(false);
-        key(0xFFE1, false);
-        key(0xFFE3, false);
+    // No key or button stays held for the next test.
+    if (peer.display()) {
+        peer.button(1, false);
+        peer.key(XK_Shift_L, false);
+        peer.key(XK_Control_L, false);
     }
     if (clipboardWriter > 0) {
         kill(clipboardWriter, SIGTERM);
         waitpid(clipboardWriter, nullptr, 0);
     }
-    app.reset();
-    if (peer)
-        XCloseDisplay(peer);
-    std::filesystem::remove_all(configDirectory);
-    watchdog.reset();
+    VrGuiTest::TearDown();
 }
 
 VrTopWindow* SpinnerTest::shell(int32_t w, int32_t h)
@@ -117,32 +99,10 @@ VrTopWindow* SpinnerTest::shell(int32_t w, int32_t h)
     return new VrTopWindow(app.get(), "Spinner", nullptr, nullptr, DecorAll, 40, 40, w, h);
 }
 
-void SpinnerTest::pump(int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        app->runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    app->runPending();
-}
-
-bool SpinnerTest::pumpUntil(const std::function<bool()>& condition, int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        app->runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 void SpinnerTest::settle()
 {
     app->platform()->sync();
-    XSync(peer, False);
+    peer.sync();
     pump(40);
     while (loop->hasIdleWork())
         app->runPending();
@@ -162,39 +122,12 @@ void SpinnerTest::realize(VrTopWindow* window)
     ASSERT_TRUE(pumpUntil([&] {
         app->platform()->sync();
         XWindowAttributes attributes{};
-        return window->id() && XGetWindowAttributes(peer, Window(window->id()), &attributes) &&
+        return window->id() && XGetWindowAttributes(peer.display(), Window(window->id()), &attributes) &&
                attributes.map_state == IsViewable;
     })) << "the window never became viewable";
-    XSetInputFocus(peer, Window(window->id()), RevertToParent, CurrentTime);
-    XSync(peer, False);
+    XSetInputFocus(peer.display(), Window(window->id()), RevertToParent, CurrentTime);
+    peer.sync();
     settle();
-}
-
-Pixels SpinnerTest::read(VrWindow* window)
-{
-    settle();
-    Pixels out;
-    out.width = window->getWidth();
-    out.height = window->getHeight();
-    XImage* image = XGetImage(peer, Window(window->id()), 0, 0, unsigned(out.width), unsigned(out.height),
-                              AllPlanes, ZPixmap);
-    EXPECT_NE(image, nullptr);
-    if (!image)
-        return out;
-    Visual* visual = DefaultVisual(peer, DefaultScreen(peer));
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-        unsigned long value = (pixel & mask) >> std::countr_zero(mask);
-        unsigned long top = mask >> std::countr_zero(mask);
-        return uint32_t((value * 255 + top / 2) / top);
-    };
-    for (int row = 0; row < out.height; ++row)
-        for (int column = 0; column < out.width; ++column) {
-            unsigned long pixel = XGetPixel(image, column, row);
-            out.colours.push_back(makeColour(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                                             channel(pixel, visual->blue_mask)));
-        }
-    XDestroyImage(image);
-    return out;
 }
 
 void SpinnerTest::moveTo(const VrWindow* window, int x, int y)
@@ -202,25 +135,21 @@ void SpinnerTest::moveTo(const VrWindow* window, int x, int y)
     app->platform()->sync();
     int rootX = 0, rootY = 0;
     Window child = None;
-    XTranslateCoordinates(peer, Window(window->id()), DefaultRootWindow(peer), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(peer, -1, rootX, rootY, CurrentTime);
-    XSync(peer, False);
-    pump();
+    XTranslateCoordinates(peer.display(), Window(window->id()), DefaultRootWindow(peer.display()), x, y, &rootX,
+                          &rootY, &child);
+    peer.movePointer(rootX, rootY);
+    pump(30);
 }
 
 void SpinnerTest::button(bool press, unsigned int number)
 {
-    XTestFakeButtonEvent(peer, number, press, CurrentTime);
-    XSync(peer, False);
-    pump();
+    peer.button(number, press);
+    pump(30);
 }
 
 void SpinnerTest::key(unsigned long keysym, bool press)
 {
-    KeyCode code = XKeysymToKeycode(peer, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    XTestFakeKeyEvent(peer, code, press, CurrentTime);
-    XSync(peer, False);
+    peer.key(keysym, press);
     pump(10);
 }
 
@@ -241,17 +170,19 @@ void SpinnerTest::chord(std::initializer_list<unsigned long> modifiers, unsigned
 
 void SpinnerTest::type(const char* text)
 {
-    for (const char* c = text; *c; c++)
-        tap(static_cast<unsigned char>(*c));
+    for (const char* c = text; *c; c++) {
+        peer.type(std::string(1, *c));
+        pump(10);
+    }
 }
 
 int SpinnerTest::bells()
 {
-    XSync(peer, False);
+    peer.sync();
     int rung = 0;
-    while (XPending(peer)) {
+    while (XPending(peer.display())) {
         XEvent event;
-        XNextEvent(peer, &event);
+        XNextEvent(peer.display(), &event);
         if (event.type == xkbEventBase && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
             ++rung;
     }
@@ -304,9 +235,9 @@ void SpinnerTest::writeClipboard(const std::string& text, const char* selection)
     close(input[1]);
     clipboardWriter = pid;
     // Wait until the server names xclip's window as the owner.
-    Atom atom = XInternAtom(peer, selection[0] == 'c' ? "CLIPBOARD" : "PRIMARY", False);
+    Atom atom = XInternAtom(peer.display(), selection[0] == 'c' ? "CLIPBOARD" : "PRIMARY", False);
     ASSERT_TRUE(pumpUntil([&] {
-        Window owner = XGetSelectionOwner(peer, atom);
+        Window owner = XGetSelectionOwner(peer.display(), atom);
         return owner != None && (!app->eventLoop()->clipboardOwner() || selection[0] != 'c');
     })) << "xclip never took the selection";
     pump(50);

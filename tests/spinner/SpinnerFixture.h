@@ -1,19 +1,14 @@
-// Shared set-up of the spinner tests: an application on the private X server with its settings
-// in a directory of its own, a top window for the widgets, a second X connection that injects
-// input with XTest and hears the server's bell, and a target that records what widgets send.
+// Shared set-up of the spinner tests: the GUI fixture with a top window for the widgets, input in
+// window coordinates, the server's bell heard on the peer connection, xclip as the other client
+// of the clipboard, and a target that records what widgets send.
 #pragma once
 
-#include "VrApp.h"
-#include "VrColour.h"
 #include "VrEventLoop.h"
+#include "VrGuiTest.h"
 #include "VrObject.h"
-#include "VrTestWatchdog.h"
 #include "VrTopWindow.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,38 +38,24 @@ public:
     std::vector<uint16_t> handles;
 };
 
-// A window's pixels as the server holds them, as the library's colours.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<VrColour> colours;
-
-    VrColour at(int x, int y) const { return colours[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-struct _XDisplay;
-
-class SpinnerTest : public testing::Test {
+class SpinnerTest : public VrGuiTest {
 protected:
     // Widgets are placed where the test puts them, at the size it gives.
     static constexpr uint32_t Placed = 0x33C;
 
+    SpinnerTest() : VrGuiTest("spinner") {}
     void SetUp() override;
     void TearDown() override;
 
     VrTopWindow* shell(int32_t w, int32_t h);
     // Creates and shows the window, waits until the server shows it and gives it the focus.
     void realize(VrTopWindow* window);
-    void pump(int ms = 30);
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
     void settle();
     // One whole update pass.
     void updatePass();
 
-    // Paints what is pending, then reads the window back.
-    Pixels read(VrWindow* window);
-
-    // Input through XTest; positions are in the window's coordinates.
+    // Input through XTest, each step followed by a turn of the loop; positions are in the
+    // window's coordinates.
     void moveTo(const VrWindow* window, int x, int y);
     void button(bool press, unsigned int number = 1);
     void key(unsigned long keysym, bool press);
@@ -82,19 +63,14 @@ protected:
     // A key with modifiers held (keysyms of Shift_L, Control_L ...).
     void chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym);
     void type(const char* text);
+    // The bells the server rang since the last call.
     int bells();
 
     // The clipboard as another client sees it, and set by another client.
     std::string readClipboard(const char* selection = "clipboard");
     void writeClipboard(const std::string& text, const char* selection = "clipboard");
 
-    std::string configDirectory;
-    std::unique_ptr<VrApp> app;
-    VrEventLoop* loop = nullptr;
-    _XDisplay* peer = nullptr;
-
 private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
     int xkbEventBase = 0;
     int clipboardWriter = -1;  // pid of the xclip that serves a written clipboard
 };

@@ -436,10 +436,12 @@ TEST_F(TextFieldTest, SelectionShowsInTheSelectionColoursWhileFocused)
     ASSERT_TRUE(field->hasSelection());
     const int32_t y = field->getHeight() / 2;
     const int32_t inside = (field->indexToX(0) + field->indexToX(6)) / 2;
-    Pixels focused = read(field);
+    settle();
+    VrTestPixels focused = read(field);
     EXPECT_EQ(focused.at(inside, y), app->getSelBackColor());
     EXPECT_EQ(focused.at(field->getWidth() - 10, y), app->getBackColor());
     field->killFocus();
     ASSERT_TRUE(field->hasSelection());
+    settle();
     EXPECT_EQ(read(field).at(inside, y), app->getBaseColor());
 }
