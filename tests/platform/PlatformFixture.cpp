@@ -61,3 +61,13 @@ std::unique_ptr<VrNativeWindow> PlatformTest::showTopLevel(const VrRect& geometr
     }));
     return window;
 }
+
+std::unique_ptr<VrNativeWindow> PlatformTest::mapChild(const VrNativeWindow& parent, const VrRect& geometry)
+{
+    VrNativeWindowSpec spec;
+    spec.parent = parent.handle();
+    spec.geometry = geometry;
+    std::unique_ptr<VrNativeWindow> window = platform->createWindow(spec);
+    window->map();
+    return window;
+}

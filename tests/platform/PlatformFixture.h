@@ -27,6 +27,8 @@ protected:
 
     // A top-level window, mapped and exposed.
     std::unique_ptr<VrNativeWindow> showTopLevel(const VrRect& geometry);
+    // A child window, mapped; the caller waits for the events it needs of it.
+    std::unique_ptr<VrNativeWindow> mapChild(const VrNativeWindow& parent, const VrRect& geometry);
 
     std::unique_ptr<VrPlatform> platform;
     // Input through XTest, and the other client of the tests that need one.

@@ -144,11 +144,7 @@ TEST_F(PlatformGrabTest, AWindowDestroyedByAnotherClientIsReportedOnce)
 TEST_F(PlatformGrabTest, ExposureRectanglesCoverTheWindowAndCountDown)
 {
     first = showTopLevel(VrRect{0, 0, 120, 80});
-    VrNativeWindowSpec spec;
-    spec.parent = first->handle();
-    spec.geometry = VrRect{10, 10, 50, 40};
-    second = platform->createWindow(spec);
-    second->map();
+    second = mapChild(*first, VrRect{10, 10, 50, 40});
     VrNativeHandle handle = second->handle();
     VrNativeEvent last;
     ASSERT_TRUE(waitFor([handle](const VrNativeEvent& e) {

@@ -18,11 +18,7 @@ protected:
     {
         PlatformTest::SetUp();
         top = showTopLevel(VrRect{100, 100, 200, 150});
-        VrNativeWindowSpec spec;
-        spec.parent = top->handle();
-        spec.geometry = VrRect{20, 30, 80, 60};
-        child = platform->createWindow(spec);
-        child->map();
+        child = mapChild(*top, VrRect{20, 30, 80, 60});
         VrNativeHandle handle = child->handle();
         ASSERT_TRUE(waitFor([handle](const VrNativeEvent& e) {
             return e.type == VrNativeEventType::Exposed && e.window == handle;
