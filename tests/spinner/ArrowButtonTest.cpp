@@ -65,18 +65,23 @@ TEST_F(ArrowTest, HeldArrowFiresAfterTheDelayThenAtTheSpeed)
     EXPECT_EQ(app->getScrollDelay(), 600u);
     EXPECT_EQ(app->getScrollSpeed(), 80u);
     moveTo(arrow, 20, 15);
-    button(true);
+    // The press reaches the arrow after this moment, so no command may come sooner than 600 ms
+    // after it; a busy machine may make them later, never earlier.
+    const int64_t before = loop->now();
+    peer.button(1, true);
+    ASSERT_TRUE(pumpUntil([&] { return arrow->getArrowState() == VrArrowButton::StateDown; }));
     const int64_t pressed = loop->now();
-    EXPECT_EQ(arrow->getArrowState(), VrArrowButton::StateDown);
-    pump(990 - 30);
+    ASSERT_TRUE(pumpUntil([&] { return recorder.count(MsgCommand) == 5; }, 3000));
     button(false);
     pump(200);
     std::vector<int64_t> times = recorder.times(MsgCommand);
-    // 600, 680, 760, 840 and 920 ms after the press; none on the release.
-    ASSERT_EQ(times.size(), 5u);
-    EXPECT_NEAR(double(times[0] - pressed) / 1000.0, 600.0, 40.0);
-    for (size_t i = 1; i < times.size(); i++)
-        EXPECT_NEAR(double(times[i] - times[i - 1]) / 1000.0, 80.0, 30.0) << "gap " << i;
+    ASSERT_EQ(times.size(), 5u) << "none on the release";
+    EXPECT_GE(times[0] - before, 600 * 1000);
+    EXPECT_LE(times[0] - pressed, (600 + 100) * 1000);
+    for (size_t i = 1; i < times.size(); i++) {
+        EXPECT_GE(times[i] - times[i - 1], 79 * 1000) << "gap " << i;
+        EXPECT_LE(times[i] - times[i - 1], (80 + 60) * 1000) << "gap " << i;
+    }
     for (intptr_t value : recorder.values(MsgCommand))
         EXPECT_EQ(value, 1);
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
