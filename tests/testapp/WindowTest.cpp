@@ -246,12 +246,29 @@ TEST_F(WindowTest, EveryTickKeepsTheTenNewestPoints)
     EXPECT_EQ(window->getQuickVertices()->vertexCount(), 10u);
 }
 
-TEST_F(WindowTest, RunningTimerAddsAndTrims)
+TEST_F(WindowTest, LowerMaximumWaitsForNewPoints)
+{
+    app->removeTimeout(window, 0);
+    enter(maxSpinner(), 50);
+    window->handle(nullptr, vrSelector(MsgTimeout, 0), nullptr);
+    EXPECT_EQ(window->getPoints().size(), 2000);
+    enter(addSpinner(), 7);
+    window->handle(nullptr, vrSelector(MsgTimeout, 0), nullptr);
+    EXPECT_EQ(window->getPoints().size(), 50);
+
+    // A maximum of 0 empties both graphs.
+    enter(maxSpinner(), 0);
+    window->handle(nullptr, vrSelector(MsgTimeout, 0), nullptr);
+    EXPECT_EQ(window->getPoints().size(), 0);
+    const uint64_t frames = window->getQuickViewer()->framesDrawn();
+    ASSERT_TRUE(pumpUntil([&] { return window->getQuickViewer()->framesDrawn() > frames; }));
+    EXPECT_EQ(window->getQuickVertices()->vertexCount(), 0u);
+}
+
+TEST_F(WindowTest, RunningTimerKeepsAddingAndTrimming)
 {
     enter(maxSpinner(), 50);
     enter(addSpinner(), 7);
-    // A lower maximum alone changes nothing until points are added.
-    EXPECT_EQ(window->getPoints().size(), 2000);
     ASSERT_TRUE(pumpUntil([&] { return window->getPoints().size() == 50; }, 3000));
     const double x = window->getGenerator().stateX();
     ASSERT_TRUE(pumpUntil([&] { return window->getGenerator().stateX() != x; }, 3000)) << "the timer stopped";
