@@ -4,9 +4,11 @@
 #include "SpinnerFixture.h"
 
 #include "VrArrowButton.h"
+#include "VrComposite.h"
 #include "VrDataTarget.h"
 #include "VrOutput.h"
 #include "VrSpinner.h"
+#include "VrTestRoundTrip.h"
 #include "VrTextField.h"
 
 #include <X11/keysym.h>
@@ -112,6 +114,43 @@ TEST_F(SpinnerTest, WithoutTextTheArrowsTakeTheWholeWidth)
     EXPECT_EQ(texted->getUpArrow()->getX(), 2 + 80 - 4 - VrSpinner::ArrowWidth);
     EXPECT_EQ(texted->getUpArrow()->getWidth(), VrSpinner::ArrowWidth);
     EXPECT_EQ(texted->getDownArrow()->getY(), 30 - 2 - 13);
+}
+
+TEST_F(SpinnerTest, StateAndFieldsCarryOverToTheChildrenAndThroughAStream)
+{
+    auto* holder = new VrComposite(app.get(), nullptr, 0, 0, 0, 200, 100);
+    auto* spinner = new VrSpinner(holder, 5, nullptr, 0, SpinCyclic | SpinnerFrame, 0, 0, 0, 0, 1, 2, 3, 4);
+    spinner->setRange(-20, 20);
+    spinner->setIncrement(3);
+    spinner->setValue(-7);
+    spinner->disable();
+    EXPECT_FALSE(spinner->getTextField()->isEnabled());
+    EXPECT_FALSE(spinner->getUpArrow()->isEnabled());
+    EXPECT_FALSE(spinner->getDownArrow()->isEnabled());
+    spinner->enable();
+    EXPECT_TRUE(spinner->getTextField()->isEnabled());
+    EXPECT_TRUE(spinner->getDownArrow()->isEnabled());
+
+    VrComposite* loaded = vrTestRoundTrip<VrComposite>(holder);
+    ASSERT_NE(loaded, nullptr);
+    auto* copy = dynamic_cast<VrSpinner*>(loaded->getFirst());
+    ASSERT_NE(copy, nullptr);
+    int32_t lo = 0, hi = 0;
+    copy->getRange(lo, hi);
+    EXPECT_EQ(lo, -20);
+    EXPECT_EQ(hi, 20);
+    EXPECT_EQ(copy->getIncrement(), 3);
+    EXPECT_EQ(copy->getValue(), -7);
+    ASSERT_NE(copy->getTextField(), nullptr);
+    EXPECT_EQ(copy->getTextField()->getText(), "-7");
+    EXPECT_EQ(copy->getTextField()->getPadTop(), 3);
+    EXPECT_EQ(copy->getTextField()->getTarget(), copy);
+    ASSERT_NE(copy->getUpArrow(), nullptr);
+    EXPECT_EQ(copy->getUpArrow()->getArrowStyle(), uint32_t(ArrowUp));
+    copy->decrement();
+    EXPECT_EQ(copy->getValue(), -10);
+    delete loaded;
+    delete holder;
 }
 
 class TypingSpinnerTest : public SpinnerTest {
