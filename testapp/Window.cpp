@@ -133,12 +133,14 @@ void Window::buildWidgets()
 
 void Window::buildScene()
 {
-    fancyGraph.item(0)->data = &points;
-    quickGraph.item(0)->data = &points;
+    CoVrGraphItem* fancyItem = fancyGraph.item(0);
+    CoVrGraphItem* quickItem = quickGraph.item(0);
+    fancyItem->data = &points;
+    quickItem->data = &points;
+    fancyVertices = fancyItem->vertices;
+    quickVertices = quickItem->vertices;
 
-    VrGLVertices* fancy = getFancyVertices();
-    VrGLVertices* quick = getQuickVertices();
-    for (VrGLVertices* vertices : {fancy, quick}) {
+    for (VrGLVertices* vertices : {fancyVertices, quickVertices}) {
         vertices->setColourGenerator(&VrGLVertices::rainbowColourGenerator, nullptr);
         vertices->setColour(PointColour);
     }
@@ -149,15 +151,15 @@ void Window::buildScene()
     fancyViewer->setLightSource(light);
 
     // Lit spheres and cylinders whose per-vertex colour enters as the diffuse colour.
-    fancy->setOptions(fancy->options() | ShapeDrawSurface | ShapeSmoothShading);
+    fancyVertices->setOptions(fancyVertices->options() | ShapeDrawSurface | ShapeSmoothShading);
     VrSurfaceMaterial material;
     material.ambient = Black;
     material.diffuse = Black;
     material.specular = VrFloatColour(1.0f, 1.0f, 1.0f, 1.0f);
     material.emission = Black;
     material.shininess = 128.0f;
-    fancy->setMaterial(0, material);
-    fancy->setMaterial(1, material);
+    fancyVertices->setMaterial(0, material);
+    fancyVertices->setMaterial(1, material);
 
     fancyViewer->setScene(&fancyGraph);
     quickViewer->setScene(&quickGraph);
@@ -168,16 +170,6 @@ void Window::buildScene()
 void Window::armTimer()
 {
     getApp()->addTimeout(this, 0, TickMilliseconds);
-}
-
-VrGLVertices* Window::getFancyVertices() const
-{
-    return fancyGraph.itemCount() > 0 ? const_cast<CoVr3DGraph&>(fancyGraph).item(0)->vertices : nullptr;
-}
-
-VrGLVertices* Window::getQuickVertices() const
-{
-    return quickGraph.itemCount() > 0 ? const_cast<CoVr3DGraph&>(quickGraph).item(0)->vertices : nullptr;
 }
 
 void Window::generatePoints(uint32_t n)
@@ -204,8 +196,8 @@ void Window::addNewPoints()
         return;
     generatePoints(addPoints);
     // The values changed in place, which the graphs cannot see by themselves.
-    getFancyVertices()->markListsDirty();
-    getQuickVertices()->markListsDirty();
+    fancyVertices->markListsDirty();
+    quickVertices->markListsDirty();
     if (fancyFrame->isShown())
         fancyViewer->update();
     if (quickFrame->isShown())
@@ -265,8 +257,8 @@ int32_t Window::onCmdColourGenerator(VrObject*, VrSelector selector, void* data)
         return 1;
     const uint16_t id = vrSelectorId(selector);
     const VrGLVertices::ColourGenerator chosen = generatorFor(id);
-    getFancyVertices()->setColourGenerator(chosen, nullptr);
-    getQuickVertices()->setColourGenerator(chosen, nullptr);
+    fancyVertices->setColourGenerator(chosen, nullptr);
+    quickVertices->setColourGenerator(chosen, nullptr);
     fancyViewer->update();
     quickViewer->update();
     for (VrRadioButton* radio : {darkerRadio, brighterRadio, rainbowRadio})

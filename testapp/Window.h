@@ -70,8 +70,8 @@ public:
     VrRadioButton* getBrighterRadio() const { return brighterRadio; }
     VrRadioButton* getRainbowRadio() const { return rainbowRadio; }
     // The vertex objects of the two graphs' only series.
-    VrGLVertices* getFancyVertices() const;
-    VrGLVertices* getQuickVertices() const;
+    VrGLVertices* getFancyVertices() const { return fancyVertices; }
+    VrGLVertices* getQuickVertices() const { return quickVertices; }
 
     int32_t onTimeout(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdFancyViewer(VrObject* sender, VrSelector selector, void* data);
@@ -105,6 +105,9 @@ private:
     QMemArray<VrVector3> points;
     CoVr3DGraph fancyGraph;
     CoVr3DGraph quickGraph;
+    // Made by the graphs with their first item, and owned by them.
+    VrGLVertices* fancyVertices = nullptr;
+    VrGLVertices* quickVertices = nullptr;
     uint32_t maxPoints = 2000;
     uint32_t addPoints = 0;
     // The spinners' targets; they live as long as the spinners naming them.
