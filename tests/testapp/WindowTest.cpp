@@ -362,3 +362,16 @@ TEST_F(WindowTest, DeletingTheWindowLetsTheViewersGoBeforeTheirVisual)
     window = nullptr;
     pump();
 }
+
+TEST_F(WindowTest, ClassFactoryMakesAnEmptyWindow)
+{
+    const VrClassRecord* record = VrClassRecord::findClass("Window");
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->derivesFrom(&VrMainWindow::metaClass));
+    std::unique_ptr<VrObject> made(record->newInstance());
+    auto* empty = dynamic_cast<Window*>(made.get());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getFirst(), nullptr);
+    EXPECT_EQ(empty->getGLVisual(), nullptr);
+    EXPECT_EQ(empty->getPoints().size(), 0);
+}
