@@ -2,7 +2,7 @@
 // sends the target MsgCommand; a dangerous button asks for Ctrl and Shift with the mouse.
 #pragma once
 
-#include "VrLabel.h"
+#include "VrClickableLabel.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ inline constexpr uint32_t ButtonInitial = 0x8000000;    // the initial default b
 inline constexpr uint32_t ButtonDangerous = 0x10000000; // red tint; a click needs Ctrl and Shift held
 inline constexpr uint32_t ButtonNormal = FrameThickRaised | IconBeforeText;
 
-class VrButton : public VrLabel {
+class VrButton : public VrClickableLabel {
     VR_DECLARE(VrButton)
 
 public:
@@ -35,7 +35,6 @@ public:
     // excess taken from green and blue; alpha kept.
     static uint32_t dangerTint(uint32_t colour);
 
-    bool canFocus() const override;
     void setFocus() override;
     void killFocus() override;
     void setDefault(int mode) override;
@@ -48,25 +47,25 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);
-    int32_t onLeftButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
-    int32_t onKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyRelease(VrObject* sender, VrSelector selector, void* data);
-    int32_t onHotKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyRelease(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdCheck(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdUncheck(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetIntValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
+
+protected:
+    void pressBegins() override;
+    // A dangerous button takes the mouse only with Ctrl and Shift held, and beeps otherwise.
+    bool admitsMousePress(const void* data) override;
+    // Space and keypad space, and on the default button Return and keypad Enter too.
+    bool isActivationKey(const void* data) const override;
+    void storeValue(uint8_t value) override { setState(value); }
+    uint8_t storedValue() const override { return buttonState; }
+    uint8_t checkedValue() const override { return StateEngaged; }
 
 private:
     uint32_t tinted(uint32_t colour) const;
-    bool activationKey(const void* data) const;
-    // The press and the release of the mouse, the keys and the hot key, once admitted.
-    void beginPress();
-    void endPress();
+    // The end of a press that the target did not take: up again, and the command if it was down.
+    void completePress(uint8_t before);
     void fillBack(VrDC& dc, uint32_t colour, int32_t fx, int32_t fy, int32_t fw, int32_t fh) const;
     void drawSunk(VrDC& dc, int32_t fx, int32_t fy, int32_t fw, int32_t fh) const;
     void drawRaised(VrDC& dc, int32_t fx, int32_t fy, int32_t fw, int32_t fh) const;

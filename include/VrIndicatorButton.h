@@ -2,11 +2,11 @@
 // check value and the press protocol that previews the value while the pointer moves in and out.
 #pragma once
 
-#include "VrLabel.h"
+#include "VrClickableLabel.h"
 
 #include <cstdint>
 
-class VrIndicatorButton : public VrLabel {
+class VrIndicatorButton : public VrClickableLabel {
     VR_DECLARE(VrIndicatorButton)
 
 public:
@@ -18,7 +18,6 @@ public:
     // The indicator stands where a 13 x 13 icon would.
     static constexpr int32_t BoxSize = 13;
 
-    bool canFocus() const override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
 
@@ -35,19 +34,11 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);
-    int32_t onLeftButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
-    int32_t onKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyRelease(VrObject* sender, VrSelector selector, void* data);
-    int32_t onHotKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyRelease(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdCheck(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdUncheck(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdUnknown(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetIntValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
 
 protected:
     VrIndicatorButton();
@@ -62,14 +53,17 @@ protected:
     // The indicator with its top left corner at (ix, iy).
     virtual void drawIndicator(VrDC& dc, int32_t ix, int32_t iy, bool enabled) const = 0;
 
+    void pressBegins() override;
+    void storeValue(uint8_t value) override { setCheck(value); }
+    uint8_t storedValue() const override { return check; }
+    uint8_t checkedValue() const override { return Checked; }
+
     uint32_t checkColor = 0;
     uint32_t boxColor = 0;
     uint8_t check = Unchecked;
     uint8_t oldCheck = Unchecked;
 
 private:
-    void beginPress();
-    // Ends the press; true when the value changed and the target is to be told.
-    bool endPress();
+    // Tells the target of a press that changed the value.
     void tellCommand();
 };

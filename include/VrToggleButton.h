@@ -2,7 +2,7 @@
 // and help; every completed click flips the state and tells the target the new one.
 #pragma once
 
-#include "VrLabel.h"
+#include "VrClickableLabel.h"
 
 #include <cstdint>
 
@@ -12,7 +12,7 @@ inline constexpr uint32_t ToggleToolbar = 0x2000000;    // flat until the pointe
 inline constexpr uint32_t ToggleStaysDown = 0x4000000;  // drawn pressed while toggled on
 inline constexpr uint32_t ToggleButtonNormal = FrameThickRaised | IconBeforeText;
 
-class VrToggleButton : public VrLabel {
+class VrToggleButton : public VrClickableLabel {
     VR_DECLARE(VrToggleButton)
 
 public:
@@ -27,7 +27,6 @@ public:
 
     void create() override;
     void detach() override;
-    bool canFocus() const override;
     void reparent(VrWindow* newParent, VrWindow* before = nullptr) override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
@@ -55,25 +54,21 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);
-    int32_t onLeftButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
-    int32_t onKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyRelease(VrObject* sender, VrSelector selector, void* data);
-    int32_t onHotKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onHotKeyRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onQueryTip(VrObject* sender, VrSelector selector, void* data);
     int32_t onQueryHelp(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdCheck(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdUncheck(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdSetIntValue(VrObject* sender, VrSelector selector, void* data);
-    int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
+
+protected:
+    void pressBegins() override { setDown(1); }
+    void storeValue(uint8_t value) override { setToggled(value); }
+    uint8_t storedValue() const override { return toggled; }
+    uint8_t checkedValue() const override { return 1; }
 
 private:
     void setDown(uint8_t value);
-    void beginPress();
-    void endPress();
     // Flips the state and tells the target the new one.
     void flip();
     bool pressedLook() const;

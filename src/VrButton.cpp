@@ -13,26 +13,15 @@
 
 VR_MESSAGE_MAP(VrButton) = {
     VR_MAP(MsgPaint, 0, &VrButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrButton::onLeave),
-    VR_MAP(MsgLeftButtonPress, 0, &VrButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
-    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
-    VR_MAP(MsgKeyPress, 0, &VrButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrButton::onKeyRelease),
-    VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrButton::onHotKeyPress),
     VR_MAP(MsgKeyRelease, VrWindow::IdHotKey, &VrButton::onHotKeyRelease),
-    VR_MAP(MsgCommand, VrWindow::IdCheck, &VrButton::onCmdCheck),
-    VR_MAP(MsgCommand, VrWindow::IdUncheck, &VrButton::onCmdUncheck),
-    VR_MAP(MsgCommand, VrWindow::IdSetValue, &VrButton::onCmdSetValue),
-    VR_MAP(MsgCommand, VrWindow::IdSetIntValue, &VrButton::onCmdSetIntValue),
-    VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrButton::onCmdGetIntValue),
 };
 
-VR_IMPLEMENT_MAP(VrButton, VrLabel)
+VR_IMPLEMENT_MAP(VrButton, VrClickableLabel)
 
 namespace {
 
@@ -50,10 +39,8 @@ VrButton::VrButton() = default;
 VrButton::VrButton(VrWindow* parent, const VrString& text, VrImage* image, VrObject* tgt, uint16_t selector,
                    uint32_t opts, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pl, int32_t pr, int32_t pt,
                    int32_t pb)
-    : VrLabel(parent, text, image, opts, x, y, w, h, pl, pr, pt, pb)
+    : VrClickableLabel(parent, text, image, tgt, selector, opts, x, y, w, h, pl, pr, pt, pb)
 {
-    target = tgt;
-    message = selector;
     if (opts & ButtonInitial) {
         setInitial(true);
         setDefault(1);
@@ -85,14 +72,9 @@ uint32_t VrButton::tinted(uint32_t colour) const
     return (options & ButtonDangerous) ? dangerTint(colour) : colour;
 }
 
-bool VrButton::canFocus() const
-{
-    return true;
-}
-
 void VrButton::setFocus()
 {
-    VrLabel::setFocus();
+    VrClickableLabel::setFocus();
     if (options & ButtonDefault)
         setDefault(1);
     update();
@@ -100,7 +82,7 @@ void VrButton::setFocus()
 
 void VrButton::killFocus()
 {
-    VrLabel::killFocus();
+    VrClickableLabel::killFocus();
     if (options & ButtonDefault)
         setDefault(2);
     update();
@@ -108,7 +90,7 @@ void VrButton::killFocus()
 
 void VrButton::setDefault(int mode)
 {
-    VrLabel::setDefault(mode);
+    VrClickableLabel::setDefault(mode);
     update();
 }
 
@@ -195,7 +177,7 @@ int32_t VrButton::onPaint(VrObject*, VrSelector, void* data)
 
 int32_t VrButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onEnter(sender, selector, data);
+    VrClickableLabel::onEnter(sender, selector, data);
     if ((state & FlagPressed) && isEnabled() && buttonState == StateUp)
         setState(StateDown);
     if (options & ButtonToolbar)
@@ -205,7 +187,7 @@ int32_t VrButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 
 int32_t VrButton::onLeave(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onLeave(sender, selector, data);
+    VrClickableLabel::onLeave(sender, selector, data);
     if ((state & FlagPressed) && isEnabled() && buttonState == StateDown)
         setState(StateUp);
     if (options & ButtonToolbar)
@@ -213,90 +195,61 @@ int32_t VrButton::onLeave(VrObject* sender, VrSelector selector, void* data)
     return 1;
 }
 
-void VrButton::beginPress()
+void VrButton::pressBegins()
 {
     if (buttonState == StateUp)
         setState(StateDown);
-    state |= FlagPressed;
-    state &= ~FlagUpdate;
 }
 
-void VrButton::endPress()
+void VrButton::completePress(uint8_t before)
 {
-    state &= ~FlagPressed;
-    state |= FlagUpdate;
+    if (buttonState == StateDown)
+        setState(StateUp);
+    // Only a press still down at its end is a click; an engaged button stays as it is.
+    if (before == StateDown)
+        tellTarget(MsgCommand, reinterpret_cast<void*>(intptr_t(1)));
 }
 
-int32_t VrButton::onLeftButtonPress(VrObject*, VrSelector, void* data)
+bool VrButton::admitsMousePress(const void* data)
 {
-    handle(this, vrSelector(MsgFocusSelf, 0), data);
-    state &= ~FlagTip;
-    if (!isEnabled() || (state & FlagPressed))
-        return 0;
-    if (options & ButtonDangerous) {
-        const VrEventRecord* event = eventOf(data);
-        if (!event || (event->state & BothModifiers) != BothModifiers) {
-            app->beep();
-            return 0;
-        }
-    }
-    grab();
-    if (tellTarget(MsgLeftButtonPress, data))
-        return 1;
-    beginPress();
-    return 1;
+    if (!(options & ButtonDangerous))
+        return true;
+    const VrEventRecord* event = eventOf(data);
+    if (event && (event->state & BothModifiers) == BothModifiers)
+        return true;
+    app->beep();
+    return false;
 }
 
 int32_t VrButton::onLeftButtonRelease(VrObject*, VrSelector, void* data)
 {
     const uint8_t before = buttonState;
-    // The grab goes with the button even when the target took the press and nothing else
-    // happens here.
-    if (grabbed())
-        ungrab();
+    releaseGrab();
     if (!isEnabled() || !(state & FlagPressed))
         return 0;
     endPress();
     if (tellTarget(MsgLeftButtonRelease, data))
         return 1;
-    if (buttonState == StateDown)
-        setState(StateUp);
-    if (before == StateDown)
-        tellTarget(MsgCommand, reinterpret_cast<void*>(intptr_t(1)));
+    completePress(before);
     return 1;
 }
 
 int32_t VrButton::onUngrabbed(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onUngrabbed(sender, selector, data);
+    VrClickableLabel::onUngrabbed(sender, selector, data);
     if (buttonState == StateDown)
         setState(StateUp);
     endPress();
     return 1;
 }
 
-bool VrButton::activationKey(const void* data) const
+bool VrButton::isActivationKey(const void* data) const
 {
-    const VrEventRecord* event = eventOf(data);
-    if (!event)
-        return false;
-    uint32_t code = uint32_t(event->code);
-    if (code == 0x20 || code == VrKey::KP_Space)
+    if (isSpaceKey(data))
         return true;
+    const VrEventRecord* event = eventOf(data);
+    const uint32_t code = event ? uint32_t(event->code) : 0;
     return isDefault() && (code == VrKey::Return || code == VrKey::KP_Enter);
-}
-
-int32_t VrButton::onKeyPress(VrObject*, VrSelector, void* data)
-{
-    state &= ~FlagTip;
-    if (!isEnabled() || (state & FlagPressed))
-        return 0;
-    if (tellTarget(MsgKeyPress, data))
-        return 1;
-    if (!activationKey(data))
-        return 0;
-    beginPress();
-    return 1;
 }
 
 int32_t VrButton::onKeyRelease(VrObject*, VrSelector, void* data)
@@ -304,24 +257,12 @@ int32_t VrButton::onKeyRelease(VrObject*, VrSelector, void* data)
     const uint8_t before = buttonState;
     if (!isEnabled() || !(state & FlagPressed))
         return 0;
-    if (!activationKey(data))
+    if (!isActivationKey(data))
         return tellTarget(MsgKeyRelease, data);
     endPress();
     if (tellTarget(MsgKeyRelease, data))
         return 1;
-    if (buttonState == StateDown)
-        setState(StateUp);
-    if (before == StateDown)
-        tellTarget(MsgCommand, reinterpret_cast<void*>(intptr_t(1)));
-    return 1;
-}
-
-int32_t VrButton::onHotKeyPress(VrObject*, VrSelector, void* data)
-{
-    handle(this, vrSelector(MsgFocusSelf, 0), data);
-    state &= ~FlagTip;
-    if (isEnabled() && !(state & FlagPressed))
-        beginPress();
+    completePress(before);
     return 1;
 }
 
@@ -331,41 +272,6 @@ int32_t VrButton::onHotKeyRelease(VrObject*, VrSelector, void*)
         return 1;
     const uint8_t before = buttonState;
     endPress();
-    if (buttonState == StateDown)
-        setState(StateUp);
-    if (before == StateDown)
-        tellTarget(MsgCommand, reinterpret_cast<void*>(intptr_t(1)));
-    return 1;
-}
-
-int32_t VrButton::onCmdCheck(VrObject*, VrSelector, void*)
-{
-    setState(StateEngaged);
-    return 1;
-}
-
-int32_t VrButton::onCmdUncheck(VrObject*, VrSelector, void*)
-{
-    setState(StateUp);
-    return 1;
-}
-
-int32_t VrButton::onCmdSetValue(VrObject*, VrSelector, void* data)
-{
-    setState(uint8_t(reinterpret_cast<intptr_t>(data)));
-    return 1;
-}
-
-int32_t VrButton::onCmdSetIntValue(VrObject*, VrSelector, void* data)
-{
-    if (data)
-        setState(uint8_t(*static_cast<const int32_t*>(data)));
-    return 1;
-}
-
-int32_t VrButton::onCmdGetIntValue(VrObject*, VrSelector, void* data)
-{
-    if (data)
-        *static_cast<int32_t*>(data) = buttonState;
+    completePress(before);
     return 1;
 }

@@ -1,5 +1,5 @@
-// VrToggleButton: the two states' contents, the press protocol that flips on a completed click,
-// space or hot key, and the value commands.
+// VrToggleButton: the two states' contents and the release that flips the state after a
+// completed click, space key or hot key.
 #include "VrToggleButton.h"
 
 #include "VrApp.h"
@@ -13,35 +13,24 @@
 
 VR_MESSAGE_MAP(VrToggleButton) = {
     VR_MAP(MsgPaint, 0, &VrToggleButton::onPaint),
-    VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgEnter, 0, &VrToggleButton::onEnter),
     VR_MAP(MsgLeave, 0, &VrToggleButton::onLeave),
-    VR_MAP(MsgLeftButtonPress, 0, &VrToggleButton::onLeftButtonPress),
     VR_MAP(MsgLeftButtonRelease, 0, &VrToggleButton::onLeftButtonRelease),
     VR_MAP(MsgUngrabbed, 0, &VrToggleButton::onUngrabbed),
-    VR_MAP(MsgFocusIn, 0, &VrLabel::onFocusRepaint),
-    VR_MAP(MsgFocusOut, 0, &VrLabel::onFocusRepaint),
-    VR_MAP(MsgKeyPress, 0, &VrToggleButton::onKeyPress),
     VR_MAP(MsgKeyRelease, 0, &VrToggleButton::onKeyRelease),
-    VR_MAP(MsgKeyPress, VrWindow::IdHotKey, &VrToggleButton::onHotKeyPress),
     VR_MAP(MsgKeyRelease, VrWindow::IdHotKey, &VrToggleButton::onHotKeyRelease),
     VR_MAP(MsgQueryTip, 0, &VrToggleButton::onQueryTip),
     VR_MAP(MsgQueryHelp, 0, &VrToggleButton::onQueryHelp),
-    VR_MAP(MsgCommand, VrWindow::IdCheck, &VrToggleButton::onCmdCheck),
-    VR_MAP(MsgCommand, VrWindow::IdUncheck, &VrToggleButton::onCmdUncheck),
-    VR_MAP(MsgCommand, VrWindow::IdSetValue, &VrToggleButton::onCmdSetValue),
-    VR_MAP(MsgCommand, VrWindow::IdSetIntValue, &VrToggleButton::onCmdSetIntValue),
-    VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrToggleButton::onCmdGetIntValue),
 };
 
-VR_IMPLEMENT_MAP(VrToggleButton, VrLabel)
+VR_IMPLEMENT_MAP(VrToggleButton, VrClickableLabel)
 
 VrToggleButton::VrToggleButton() = default;
 
 VrToggleButton::VrToggleButton(VrWindow* parent, const VrString& text, const VrString& altText, VrImage* image,
                                VrImage* altImage, VrObject* tgt, uint16_t selector, uint32_t opts, int32_t x,
                                int32_t y, int32_t w, int32_t h, int32_t pl, int32_t pr, int32_t pt, int32_t pb)
-    : VrLabel(parent, text, image, opts, x, y, w, h, pl, pr, pt, pb)
+    : VrClickableLabel(parent, text, image, tgt, selector, opts, x, y, w, h, pl, pr, pt, pb)
     , altIcon(altImage)
 {
     VrHotKeyText parsed = parseHotKey(altText.section('\t', 0));
@@ -52,8 +41,6 @@ VrToggleButton::VrToggleButton(VrWindow* parent, const VrString& text, const VrS
     altHelp = altText.section('\t', 2);
     // Either state's shortcut works in both states.
     addHotKey(altHotKey);
-    target = tgt;
-    message = selector;
 }
 
 VrToggleButton::~VrToggleButton()
@@ -63,14 +50,14 @@ VrToggleButton::~VrToggleButton()
 
 void VrToggleButton::create()
 {
-    VrLabel::create();
+    VrClickableLabel::create();
     if (altIcon)
         altIcon->create();
 }
 
 void VrToggleButton::detach()
 {
-    VrLabel::detach();
+    VrClickableLabel::detach();
     if (altIcon)
         altIcon->detach();
 }
@@ -78,13 +65,8 @@ void VrToggleButton::detach()
 void VrToggleButton::reparent(VrWindow* newParent, VrWindow* before)
 {
     removeHotKey(altHotKey);
-    VrLabel::reparent(newParent, before);
+    VrClickableLabel::reparent(newParent, before);
     addHotKey(altHotKey);
-}
-
-bool VrToggleButton::canFocus() const
-{
-    return true;
 }
 
 int32_t VrToggleButton::getDefaultWidth()
@@ -198,7 +180,7 @@ int32_t VrToggleButton::onPaint(VrObject*, VrSelector, void* data)
 
 int32_t VrToggleButton::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onEnter(sender, selector, data);
+    VrClickableLabel::onEnter(sender, selector, data);
     if (isEnabled()) {
         if (state & FlagPressed)
             setDown(1);
@@ -210,7 +192,7 @@ int32_t VrToggleButton::onEnter(VrObject* sender, VrSelector selector, void* dat
 
 int32_t VrToggleButton::onLeave(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onLeave(sender, selector, data);
+    VrClickableLabel::onLeave(sender, selector, data);
     if (isEnabled()) {
         if (state & FlagPressed)
             setDown(0);
@@ -220,19 +202,6 @@ int32_t VrToggleButton::onLeave(VrObject* sender, VrSelector selector, void* dat
     return 1;
 }
 
-void VrToggleButton::beginPress()
-{
-    setDown(1);
-    state |= FlagPressed;
-    state &= ~FlagUpdate;
-}
-
-void VrToggleButton::endPress()
-{
-    state |= FlagUpdate;
-    state &= ~FlagPressed;
-}
-
 void VrToggleButton::flip()
 {
     // Any non-zero byte counts as on, so the target always hears 0 or 1.
@@ -240,25 +209,10 @@ void VrToggleButton::flip()
     tellTarget(MsgCommand, reinterpret_cast<void*>(intptr_t(toggled)));
 }
 
-int32_t VrToggleButton::onLeftButtonPress(VrObject*, VrSelector, void* data)
-{
-    handle(this, vrSelector(MsgFocusSelf, 0), data);
-    state &= ~FlagTip;
-    if (!isEnabled() || (state & FlagPressed))
-        return 0;
-    grab();
-    if (tellTarget(MsgLeftButtonPress, data))
-        return 1;
-    beginPress();
-    return 1;
-}
-
 int32_t VrToggleButton::onLeftButtonRelease(VrObject*, VrSelector, void* data)
 {
     const uint8_t wasDown = down;
-    // The grab goes with the button even when the target took the press.
-    if (grabbed())
-        ungrab();
+    releaseGrab();
     if (!isEnabled() || !(state & FlagPressed))
         return 0;
     endPress();
@@ -272,22 +226,9 @@ int32_t VrToggleButton::onLeftButtonRelease(VrObject*, VrSelector, void* data)
 
 int32_t VrToggleButton::onUngrabbed(VrObject* sender, VrSelector selector, void* data)
 {
-    VrLabel::onUngrabbed(sender, selector, data);
+    VrClickableLabel::onUngrabbed(sender, selector, data);
     setDown(0);
     endPress();
-    return 1;
-}
-
-int32_t VrToggleButton::onKeyPress(VrObject*, VrSelector, void* data)
-{
-    state &= ~FlagTip;
-    if (!isEnabled() || (state & FlagPressed))
-        return 0;
-    if (tellTarget(MsgKeyPress, data))
-        return 1;
-    if (!isSpaceKey(data))
-        return 0;
-    beginPress();
     return 1;
 }
 
@@ -297,20 +238,11 @@ int32_t VrToggleButton::onKeyRelease(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyRelease, data))
         return 1;
-    if (!isSpaceKey(data))
+    if (!isActivationKey(data))
         return 0;
     setDown(0);
     endPress();
     flip();
-    return 1;
-}
-
-int32_t VrToggleButton::onHotKeyPress(VrObject*, VrSelector, void* data)
-{
-    handle(this, vrSelector(MsgFocusSelf, 0), data);
-    state &= ~FlagTip;
-    if (isEnabled() && !(state & FlagPressed))
-        beginPress();
     return 1;
 }
 
@@ -344,41 +276,9 @@ int32_t VrToggleButton::onQueryHelp(VrObject* sender, VrSelector selector, void*
     return 0;
 }
 
-int32_t VrToggleButton::onCmdCheck(VrObject*, VrSelector, void*)
-{
-    setToggled(1);
-    return 1;
-}
-
-int32_t VrToggleButton::onCmdUncheck(VrObject*, VrSelector, void*)
-{
-    setToggled(0);
-    return 1;
-}
-
-int32_t VrToggleButton::onCmdSetValue(VrObject*, VrSelector, void* data)
-{
-    setToggled(uint8_t(reinterpret_cast<uintptr_t>(data)));
-    return 1;
-}
-
-int32_t VrToggleButton::onCmdSetIntValue(VrObject*, VrSelector, void* data)
-{
-    if (data)
-        setToggled(uint8_t(*static_cast<const int32_t*>(data)));
-    return 1;
-}
-
-int32_t VrToggleButton::onCmdGetIntValue(VrObject*, VrSelector, void* data)
-{
-    if (data)
-        *static_cast<int32_t*>(data) = toggled;
-    return 1;
-}
-
 void VrToggleButton::save(VrStream& stream) const
 {
-    VrLabel::save(stream);
+    VrClickableLabel::save(stream);
     stream << altLabel;
     stream.saveObject(altIcon);
     stream << altHotKey << altHotOffset << altTip << altHelp;
@@ -386,7 +286,7 @@ void VrToggleButton::save(VrStream& stream) const
 
 void VrToggleButton::load(VrStream& stream)
 {
-    VrLabel::load(stream);
+    VrClickableLabel::load(stream);
     stream >> altLabel;
     stream.loadObject(altIcon);
     stream >> altHotKey >> altHotOffset >> altTip >> altHelp;
