@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 VrGuiTest::VrGuiTest(std::string name, Start start) : name(std::move(name)), when(start) {}
