@@ -43,4 +43,7 @@ protected:
     void endPress();
     // The grab goes with the button on a release, even when the target took the press.
     void releaseGrab();
+    // The text and icon placed as the label places them, one pixel right and down when drawn
+    // pressed, and the focus rectangle inside the border.
+    void drawButtonContent(VrDC& dc, const VrString& text, int32_t offset, VrImage* image, bool shifted) const;
 };

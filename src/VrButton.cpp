@@ -160,18 +160,7 @@ int32_t VrButton::onPaint(VrObject*, VrSelector, void* data)
         drawRaised(dc, 0, 0, W, H);
     }
 
-    int32_t tw = textWidth(label);
-    Placement p = place(tw, textHeight(label), iconWidth(icon), iconHeight(icon));
-    if (buttonState != StateUp && framed) {
-        p.tx++;
-        p.ty++;
-        p.ix++;
-        p.iy++;
-    }
-    drawLabelIcon(dc, icon, p.ix, p.iy);
-    drawLabelText(dc, label, hotOffset, p.tx, p.ty, tw);
-    if (enabled && hasFocus())
-        dc.drawFocusRectangle(b + 1, b + 1, W - 2 * b - 2, H - 2 * b - 2);
+    drawButtonContent(dc, label, hotOffset, icon, buttonState != StateUp && framed);
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // VrClickableLabel: the press admitted the same way by every button, and the value commands.
 #include "VrClickableLabel.h"
 
+#include "VrDC.h"
+
 VR_MESSAGE_MAP(VrClickableLabel) = {
     VR_MAP(MsgUpdate, 0, &VrLabel::onUpdateFromTarget),
     VR_MAP(MsgLeftButtonPress, 0, &VrClickableLabel::onLeftButtonPress),
@@ -61,6 +63,24 @@ void VrClickableLabel::releaseGrab()
 {
     if (grabbed())
         ungrab();
+}
+
+void VrClickableLabel::drawButtonContent(VrDC& dc, const VrString& text, int32_t offset, VrImage* image,
+                                         bool shifted) const
+{
+    const int32_t b = borderWidth;
+    int32_t tw = textWidth(text);
+    Placement p = place(tw, textHeight(text), iconWidth(image), iconHeight(image));
+    if (shifted) {
+        p.tx++;
+        p.ty++;
+        p.ix++;
+        p.iy++;
+    }
+    drawLabelIcon(dc, image, p.ix, p.iy);
+    drawLabelText(dc, text, offset, p.tx, p.ty, tw);
+    if (isEnabled() && hasFocus())
+        dc.drawFocusRectangle(b + 1, b + 1, width - 2 * b - 2, height - 2 * b - 2);
 }
 
 int32_t VrClickableLabel::onLeftButtonPress(VrObject*, VrSelector, void* data)

@@ -163,18 +163,7 @@ int32_t VrToggleButton::onPaint(VrObject*, VrSelector, void* data)
     const VrString& text = showsAlt() ? altLabel : label;
     const int32_t offset = showsAlt() ? altHotOffset : hotOffset;
     VrImage* image = (toggled && altIcon) ? altIcon : icon;
-    int32_t tw = textWidth(text);
-    Placement p = place(tw, textHeight(text), iconWidth(image), iconHeight(image));
-    if (pressed && framed) {
-        p.tx++;
-        p.ty++;
-        p.ix++;
-        p.iy++;
-    }
-    drawLabelIcon(dc, image, p.ix, p.iy);
-    drawLabelText(dc, text, offset, p.tx, p.ty, tw);
-    if (enabled && hasFocus())
-        dc.drawFocusRectangle(b + 1, b + 1, W - 2 * b - 2, H - 2 * b - 2);
+    drawButtonContent(dc, text, offset, image, pressed && framed);
     return 1;
 }
 
