@@ -1,5 +1,6 @@
-// VrClickableLabel: what every button of the label family shares, the start of a press by the
-// mouse, a key or the hot key, the grab's release and the value commands on a one-byte state.
+// VrClickableLabel: what every button of the label family shares: the start of a press by the
+// mouse, a key or the hot key, the grab's release, the value commands on a one-byte state and
+// the drawing of a push button's content.
 #pragma once
 
 #include "VrLabel.h"

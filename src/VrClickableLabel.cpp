@@ -1,4 +1,5 @@
-// VrClickableLabel: the press admitted the same way by every button, and the value commands.
+// VrClickableLabel: the press admitted the same way by every button, the value commands and the
+// content of push-style buttons.
 #include "VrClickableLabel.h"
 
 #include "VrDC.h"
