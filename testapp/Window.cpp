@@ -61,17 +61,28 @@ VrGLVertices::ColourGenerator generatorFor(uint16_t id)
 Window::Window(VrApp* application)
     : VrMainWindow(application, "Corvane Quadrivu", nullptr, nullptr, DecorAll, 50, 50, 800, 600)
 {
-    glVisual = std::make_unique<VrGLVisual>(application, VisualDoubleBuffer);
     // A value typed into a spinner is held to what a tick can handle before any tick sees it.
     maxPointsTarget.addCallback([this] { maxPoints = std::min(maxPoints, MaxPointsLimit); });
     addPointsTarget.addCallback([this] { addPoints = std::min(addPoints, AddPointsLimit); });
-    buildWidgets();
-    generatePoints(InitialPoints);
-    buildScene();
-    armTimer();
+    try {
+        glVisual = std::make_unique<VrGLVisual>(application, VisualDoubleBuffer);
+        buildWidgets();
+        generatePoints(InitialPoints);
+        buildScene();
+        armTimer();
+    } catch (...) {
+        // The destructor does not run for a window left half made.
+        deleteWidgets();
+        throw;
+    }
 }
 
 Window::~Window()
+{
+    deleteWidgets();
+}
+
+void Window::deleteWidgets()
 {
     // The viewers draw with the visual and show the graphs, all of which are members and so
     // would end before the base class deletes the children: the widget tree goes first.

@@ -84,6 +84,7 @@ public:
 
 private:
     void buildWidgets();
+    void deleteWidgets();
     void buildScene();
     void armTimer();
     // The tick's work: new points, fresh display lists, the shown viewers redrawn.
