@@ -11,21 +11,93 @@
 #include "VrPacker.h"
 #include "VrRadioButton.h"
 #include "VrSpinner.h"
-#include "VrTestWatchdog.h"
+#include "VrGuiTest.h"
 #include "VrTextField.h"
-#include "XPeer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <memory>
-#include <thread>
+#include <string>
 #include <vector>
 
+// fontconfig keeps part of its configuration for good, and Mesa's software driver keeps the
+// selection state it allocates past the destruction of the context: their blocks, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
+}
+
 namespace {
+
+// What another client learns of a window through the server's own tools.
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe)
+        return out;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        out.append(buffer, n);
+    return out;
+}
+
+std::string hex(uintptr_t window)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(window));
+    return text;
+}
+
+// The number after the label in a report of xwininfo, or -1.
+int field(const std::string& report, const std::string& label)
+{
+    const size_t at = report.find(label);
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + label.size());
+}
+
+struct Geometry {
+    int x = -1;
+    int y = -1;
+    int width = -1;
+    int height = -1;
+};
+
+Geometry geometryIn(const std::string& report)
+{
+    return {field(report, "Absolute upper-left X:"), field(report, "Absolute upper-left Y:"),
+            field(report, "Width:"), field(report, "Height:")};
+}
+
+Geometry windowGeometry(uintptr_t window)
+{
+    return geometryIn(commandOutput("xwininfo -id " + hex(window) + " 2>/dev/null"));
+}
+
+Geometry screenGeometry()
+{
+    return geometryIn(commandOutput("xwininfo -root 2>/dev/null"));
+}
+
+// The WM_NAME xprop reads, without its quotes.
+std::string windowTitle(uintptr_t window)
+{
+    const std::string line = commandOutput("xprop -id " + hex(window) + " WM_NAME 2>/dev/null");
+    const size_t open = line.find('"');
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+// The window xwininfo finds by its title, 0 when none.
+uintptr_t windowNamed(const std::string& title)
+{
+    const std::string report = commandOutput("xwininfo -name '" + title + "' 2>/dev/null");
+    const size_t at = report.find("Window id: ");
+    return at == std::string::npos ? 0 : std::strtoul(report.c_str() + at + 11, nullptr, 16);
+}
 
 // Every widget of the class below the window, in tree order.
 template <typename Widget>
@@ -63,62 +135,30 @@ int litPixels(VrGLViewer& viewer)
 
 }  // namespace
 
-class WindowTest : public testing::Test {
+class WindowTest : public VrGuiTest {
 protected:
+    WindowTest() : VrGuiTest("quadrivu") {}
+
     void SetUp() override
     {
-        watchdog = std::make_unique<VrTestWatchdog>(120);
-        char pattern[] = "/tmp/vrtestapp.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        configDirectory = pattern;
-        setenv("XDG_CONFIG_HOME", configDirectory.c_str(), 1);
-        ASSERT_TRUE(peer.isOpen()) << "the window tests need an X server with XTest (DISPLAY)";
-        app = std::make_unique<VrApp>("quadrivu", "Corvane");
-        static char name[] = "quadrivu";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        app->init(argc, argv);
+        ASSERT_NO_FATAL_FAILURE(VrGuiTest::SetUp());
         window = new Window(app.get());
-        app->create();
+        window->create();
         window->show(PlacementScreen);
-        ASSERT_TRUE(pumpUntil([&] {
-            return XPeer::windowGeometry(window->id()).width == 800 && window->getQuickViewer()->framesDrawn() > 0;
-        })) << "the window was not shown and drawn";
+        ASSERT_TRUE(pumpUntil(
+            [&] { return windowGeometry(window->id()).width == 800 && window->getQuickViewer()->framesDrawn() > 0; },
+            5000))
+            << "the window was not shown and drawn";
         pump(100);
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        std::filesystem::remove_all(configDirectory);
-        watchdog.reset();
-    }
-
-    void pump(int ms = 30)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            app->runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        app->runPending();
-    }
-
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 5000)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            app->runPending();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
 
     void click(VrWindow* widget)
     {
-        peer.click(widget->id(), widget->getWidth() / 2, widget->getHeight() / 2);
+        int32_t rootX = 0, rootY = 0;
+        widget->translateCoordinatesTo(rootX, rootY, widget->getRoot(), widget->getWidth() / 2,
+                                       widget->getHeight() / 2);
+        peer.movePointer(rootX, rootY);
+        peer.click(1);
         pump(60);
     }
 
@@ -133,21 +173,15 @@ protected:
     VrSpinner* maxSpinner() { return widgetsOf<VrSpinner>(window).at(0); }
     VrSpinner* addSpinner() { return widgetsOf<VrSpinner>(window).at(1); }
 
-    XPeer peer;
-    std::unique_ptr<VrApp> app;
     Window* window = nullptr;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
-    std::string configDirectory;
 };
 
 TEST_F(WindowTest, StartsCentredWithTheQuickViewerOnly)
 {
-    EXPECT_EQ(XPeer::windowTitle(window->id()), "Corvane Quadrivu");
-    EXPECT_EQ(XPeer::windowNamed("Corvane Quadrivu"), window->id());
-    const XPeer::Geometry screen = XPeer::screenGeometry();
-    const XPeer::Geometry shown = XPeer::windowGeometry(window->id());
+    EXPECT_EQ(windowTitle(window->id()), "Corvane Quadrivu");
+    EXPECT_EQ(windowNamed("Corvane Quadrivu"), window->id());
+    const Geometry screen = screenGeometry();
+    const Geometry shown = windowGeometry(window->id());
     EXPECT_EQ(shown.width, 800);
     EXPECT_EQ(shown.height, 600);
     EXPECT_EQ(shown.x, (screen.width - 800) / 2);
