@@ -15,11 +15,14 @@
 #include <utility>
 #include <vector>
 
-VrGuiTest::VrGuiTest(std::string name, Start start) : name(std::move(name)), when(start) {}
+VrGuiTest::VrGuiTest(std::string name, Start start, int watchdogSeconds)
+    : name(std::move(name)), when(start), watchdogSeconds(watchdogSeconds)
+{
+}
 
 void VrGuiTest::SetUp()
 {
-    watchdog = std::make_unique<VrTestWatchdog>(60);
+    watchdog = std::make_unique<VrTestWatchdog>(watchdogSeconds);
     std::string pattern = "/tmp/vr" + name + ".XXXXXX";
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');

@@ -21,7 +21,7 @@ protected:
     // Whether SetUp starts the application, or the test does once it has prepared its settings.
     enum class Start { InSetUp, ByTest };
 
-    explicit VrGuiTest(std::string name, Start start = Start::InSetUp);
+    explicit VrGuiTest(std::string name, Start start = Start::InSetUp, int watchdogSeconds = 60);
 
     void SetUp() override;
     void TearDown() override;
@@ -58,5 +58,6 @@ protected:
 private:
     std::string name;
     Start when;
+    int watchdogSeconds;
     std::unique_ptr<VrTestWatchdog> watchdog;
 };

@@ -37,6 +37,14 @@ void VrTestPeer::movePointer(int rootX, int rootY)
     sync();
 }
 
+void VrTestPeer::movePointerIn(uintptr_t window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child = None;
+    XTranslateCoordinates(connection, Window(window), DefaultRootWindow(connection), x, y, &rootX, &rootY, &child);
+    movePointer(rootX, rootY);
+}
+
 void VrTestPeer::button(unsigned number, bool press)
 {
     XTestFakeButtonEvent(connection, number, press, CurrentTime);
@@ -83,6 +91,45 @@ void VrTestPeer::type(const std::string& text)
 void VrTestPeer::sync()
 {
     XSync(connection, False);
+}
+
+void VrTestPeer::releaseAll()
+{
+    // The server ignores the release of a button or key that is not down.
+    for (unsigned number = 1; number <= 3; number++)
+        XTestFakeButtonEvent(connection, number, False, CurrentTime);
+    for (KeySym modifier : {XK_Alt_L, XK_Shift_L, XK_Control_L})
+        XTestFakeKeyEvent(connection, XKeysymToKeycode(connection, modifier), False, CurrentTime);
+    sync();
+}
+
+void VrTestPeer::focus(uintptr_t window)
+{
+    XSetInputFocus(connection, Window(window), RevertToParent, CurrentTime);
+    sync();
+}
+
+void VrTestPeer::hearBells()
+{
+    int opcode = 0, xkbError = 0;
+    int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    ASSERT_TRUE(XkbQueryExtension(connection, &opcode, &xkbEventBase, &xkbError, &xkbMajor, &xkbMinor))
+        << "the X server has no XKB";
+    XkbSelectEvents(connection, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    sync();
+}
+
+int VrTestPeer::bells()
+{
+    sync();
+    int rung = 0;
+    while (XPending(connection)) {
+        XEvent event;
+        XNextEvent(connection, &event);
+        if (event.type == xkbEventBase && reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
+            ++rung;
+    }
+    return rung;
 }
 
 bool VrTestPeer::pointerFree()

@@ -24,6 +24,8 @@ public:
 
     // Every request below waits until the server has carried it out.
     void movePointer(int rootX, int rootY);
+    // The pointer to a point given in a window's own coordinates.
+    void movePointerIn(uintptr_t window, int x, int y);
     void button(unsigned number, bool press);
     void click(unsigned number);
     void key(unsigned long keysym, bool press);
@@ -31,6 +33,14 @@ public:
     // Printable ASCII, each character tapped with Shift where its key needs it.
     void type(const std::string& text);
     void sync();
+    // Lets go of the mouse buttons and the modifier keys, so that none stays held for the next test.
+    void releaseAll();
+    // Gives the keyboard focus to a window, as a window manager would.
+    void focus(uintptr_t window);
+    // From now on the server's bells are heard on this connection.
+    void hearBells();
+    // The bells the server rang since the last call; other events on this connection are dropped.
+    int bells();
 
     // Whether this client can grab the pointer now, i.e. nobody holds it.
     bool pointerFree();
@@ -42,4 +52,5 @@ public:
 
 private:
     _XDisplay* connection = nullptr;
+    int xkbEventBase = 0;
 };
