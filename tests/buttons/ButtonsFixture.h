@@ -1,22 +1,13 @@
-// Shared set-up of the button tests: an application on the private X server with its settings
-// in a directory of its own, a top window to hold the widgets, a second X connection that
-// injects input with XTest, reads pixels back and hears the server's bell, and a target that
+// Shared set-up of the button tests: the GUI fixture with a top window to hold the widgets, input
+// in window coordinates, the server's bell heard on the peer connection, and a target that
 // records what the widgets tell it.
 #pragma once
 
-#include "VrApp.h"
-#include "VrColour.h"
-#include "VrEventLoop.h"
 #include "VrEventRecord.h"
+#include "VrGuiTest.h"
 #include "VrObject.h"
-#include "VrTestWatchdog.h"
 #include "VrTopWindow.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
 #include <vector>
 
 // Records every message a widget sends; answers 0 unless told otherwise for a message type.
@@ -41,22 +32,15 @@ public:
     std::vector<uint16_t> handles;
 };
 
-// A rectangle of a window's pixels as the server holds them, as the library's colours.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<VrColour> colours;
+// The pixels the tests read back.
+using Pixels = VrTestPixels;
 
-    VrColour at(int x, int y) const { return colours[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-struct _XDisplay;
-
-class ButtonsTest : public testing::Test {
+class ButtonsTest : public VrGuiTest {
 protected:
     // Every widget placed where the test puts it, at the size it gives.
     static constexpr uint32_t Placed = 0x33C;
 
+    ButtonsTest() : VrGuiTest("buttons") {}
     void SetUp() override;
     void TearDown() override;
 
@@ -65,12 +49,8 @@ protected:
     // Creates and shows the window, waits until the server shows it and everything is painted,
     // and gives it the keyboard focus.
     void realize(VrTopWindow* window);
-    void pump(int ms = 30);
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
     // Runs the loop until the paints are done.
     void settle();
-
-    Pixels read(const VrWindow* window);
 
     // Input through XTest; positions are in the window's coordinates.
     void moveTo(const VrWindow* window, int x, int y);
@@ -78,16 +58,7 @@ protected:
     void key(unsigned long keysym, bool press);
     void tap(unsigned long keysym);
     // The bells the server rang since the last call.
-    int bells();
+    int bells() { return peer.bells(); }
     // Whether another client can grab the pointer now, i.e. nobody holds it.
-    bool pointerFree();
-
-    std::string configDirectory;
-    std::unique_ptr<VrApp> app;
-    VrEventLoop* loop = nullptr;
-    _XDisplay* peer = nullptr;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
-    int xkbEventBase = 0;
+    bool pointerFree() { return peer.pointerFree(); }
 };

@@ -3,28 +3,8 @@
 
 #include "VrCheckButton.h"
 #include "VrComposite.h"
-#include "VrMemoryStream.h"
+#include "VrTestRoundTrip.h"
 #include "VrToggleButton.h"
-
-namespace {
-
-template <typename T>
-T* roundTrip(VrWindow* shell, T*& loaded)
-{
-    VrMemoryStream out;
-    EXPECT_TRUE(out.open(VrStream::Saving));
-    out.saveObject(shell);
-    std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-    out.close();
-    VrMemoryStream in;
-    EXPECT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-    in.loadObject(loaded);
-    EXPECT_EQ(in.status(), VrStream::StatusOk);
-    in.close();
-    return loaded;
-}
-
-} // namespace
 
 TEST_F(ButtonsTest, LabelFamilyFieldsSurviveAStream)
 {
@@ -38,8 +18,7 @@ TEST_F(ButtonsTest, LabelFamilyFieldsSurviveAStream)
     new VrToggleButton(shell, "&Show", "&Hide\tHide tip\tHide help", nullptr, nullptr, nullptr, 6,
                        ToggleButtonNormal, 0, 0, 0, 0, 0, 0, 0, 0);
 
-    VrComposite* loaded = nullptr;
-    roundTrip(shell, loaded);
+    VrComposite* loaded = vrTestRoundTrip<VrComposite>(shell);
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->numChildren(), 3);
 
