@@ -1,20 +1,13 @@
-// Shared set-up of the layout tests: an application on the private X server with its settings
-// in a directory of its own, a watchdog, a top window to hold the managers, children of chosen
-// default sizes, and a second X connection that reads geometry and pixels back.
+// Shared set-up of the layout tests: the GUI fixture with a top window to hold the managers,
+// children of chosen default sizes, and the geometry and pixels the server holds.
 #pragma once
 
-#include "VrApp.h"
 #include "VrColour.h"
-#include "VrTestWatchdog.h"
+#include "VrGuiTest.h"
 #include "VrTopWindow.h"
 #include "VrWindow.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 #include <ostream>
-#include <string>
 #include <vector>
 
 // A child whose default size is chosen by the test; it takes the focus when asked to.
@@ -51,27 +44,18 @@ inline Geometry geometryOf(const VrWindow* w)
     return {w->getX(), w->getY(), w->getWidth(), w->getHeight()};
 }
 
-class LayoutTest : public testing::Test {
+class LayoutTest : public VrGuiTest {
 protected:
+    LayoutTest() : VrGuiTest("layouttest") {}
     void SetUp() override;
-    void TearDown() override;
 
     // Creates and shows the top window, and runs the loop until it is laid out and painted.
     void realize();
-    // Runs the loop until no idle work is left.
-    void pumpIdle();
-    bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
     // What the X server holds for a created window: its geometry in its parent, and its pixels.
     Geometry serverGeometry(const VrWindow* window);
     std::vector<VrColour> serverPixels(const VrWindow* window);
     VrColour serverPixel(const VrWindow* window, int x, int y);
 
-    std::string configDirectory;
-    std::unique_ptr<VrApp> app;
     // Holds the manager under test; deleted with the application.
     VrTopWindow* top = nullptr;
-    void* peer = nullptr;
-
-private:
-    std::unique_ptr<VrTestWatchdog> watchdog;
 };

@@ -6,7 +6,7 @@
 #include "VrGroupBox.h"
 #include "VrHorizontalFrame.h"
 #include "VrMatrix.h"
-#include "VrMemoryStream.h"
+#include "VrTestRoundTrip.h"
 
 #include <vector>
 
@@ -24,18 +24,7 @@ TEST_F(PersistenceTest, ManagersComeBackWithTheirMarginsColoursCaptionAndLayout)
     auto* grid = new VrMatrix(group, 2, MatrixByColumns | PackUniformWidth, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1);
     new Block(grid, 0, 4, 4);
 
-    VrMemoryStream out;
-    ASSERT_TRUE(out.open(VrStream::Saving));
-    out.saveObject(top);
-    std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-    out.close();
-
-    VrMemoryStream in;
-    ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-    VrTopWindow* loaded = nullptr;
-    in.loadObject(loaded);
-    EXPECT_EQ(in.status(), VrStream::StatusOk);
-    in.close();
+    VrTopWindow* loaded = vrTestRoundTrip<VrTopWindow>(top);
     ASSERT_NE(loaded, nullptr);
 
     auto* lg = dynamic_cast<VrGroupBox*>(loaded->getFirst());
