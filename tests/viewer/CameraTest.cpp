@@ -5,7 +5,7 @@
 
 #include "VrBox3.h"
 #include "VrGLVertices.h"
-#include "VrMemoryStream.h"
+#include "VrTestRoundTrip.h"
 
 #include <cmath>
 #include <limits>
@@ -178,17 +178,7 @@ TEST_F(ViewerTest, SavedCameraLoadsIntoAnotherViewer)
     viewer->setCentre({1, 2, 3});
     viewer->setHelpText("camera help");
     viewer->setTurbo(true);
-    VrMemoryStream out;
-    ASSERT_TRUE(out.open(VrStream::Saving));
-    out.saveObject(shell);
-    std::vector<uint8_t> bytes(out.data(), out.data() + out.size());
-    out.close();
-    VrMemoryStream in;
-    ASSERT_TRUE(in.open(VrStream::Loading, bytes.data(), int64_t(bytes.size())));
-    VrTopWindow* loaded = nullptr;
-    in.loadObject(loaded);
-    EXPECT_EQ(in.status(), VrStream::StatusOk);
-    in.close();
+    VrTopWindow* loaded = vrTestRoundTrip<VrTopWindow>(shell);
     ASSERT_NE(loaded, nullptr);
     std::unique_ptr<VrTopWindow> owner(loaded);
     ASSERT_EQ(loaded->numChildren(), 1);

@@ -3,8 +3,6 @@
 // zooms by notches.
 #include "ViewerFixture.h"
 
-#include <X11/Xlib.h>
-
 #include <cmath>
 
 namespace {

@@ -180,8 +180,8 @@ TEST_F(ViewerTest, TheLassoBandIsDrawnOverTheSceneAndSelectsWhatItEncloses)
 
     auto pixelOf = [&](int x, int y) {
         app->platform()->sync();
-        XSync(peer, False);
-        XImage* image = XGetImage(peer, Window(viewer->id()), x, y, 1, 1, AllPlanes, ZPixmap);
+        peer.sync();
+        XImage* image = XGetImage(peer.display(), Window(viewer->id()), x, y, 1, 1, AllPlanes, ZPixmap);
         unsigned long pixel = image ? XGetPixel(image, 0, 0) : 0;
         if (image)
             XDestroyImage(image);

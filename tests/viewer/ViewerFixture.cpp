@@ -1,17 +1,11 @@
-// The viewer tests' fixture: a real X server, XTest input and the reference formulas.
+// The viewer tests' fixture over the GUI fixture: XTest input on a real X server and the
+// reference formulas.
 #include "ViewerFixture.h"
 
 #include "platform/VrPlatform.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
 
 // fontconfig keeps part of its configuration for good, and Mesa's software driver keeps the
 // selection state it allocates past the destruction of the context: their blocks, not ours.
@@ -61,21 +55,9 @@ VrRotation expectedTrackballTurn(int width, int height, int fromX, int fromY, in
 
 void ViewerTest::SetUp()
 {
-    watchdog = std::make_unique<VrTestWatchdog>(90);
-    char pattern[] = "/tmp/vrviewer.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    configDirectory = pattern;
-    setenv("XDG_CONFIG_HOME", configDirectory.c_str(), 1);
-    peer = XOpenDisplay(nullptr);
-    ASSERT_NE(peer, nullptr) << "the viewer tests need an X server (DISPLAY)";
-    int event = 0, error = 0, major = 0, minor = 0;
-    ASSERT_TRUE(XTestQueryExtension(peer, &event, &error, &major, &minor));
-    app = std::make_unique<VrApp>("viewertest", "Corvane");
-    static char name[] = "viewertest";
-    char* argv[] = {name, nullptr};
-    int argc = 1;
-    app->init(argc, argv);
-    app->create();
+    VrGuiTest::SetUp();
+    if (HasFatalFailure())
+        return;
     visual = std::make_unique<VrGLVisual>(app.get(), VisualDoubleBuffer);
     shell = new VrTopWindow(app.get(), "Viewer", nullptr, nullptr, DecorAll, 40, 40, ViewerWidth, ViewerHeight);
     // Placed where the test puts it, at the size it gives.
@@ -84,24 +66,16 @@ void ViewerTest::SetUp()
 
 void ViewerTest::TearDown()
 {
-    if (peer) {
-        for (unsigned number = 1; number <= 3; number++)
-            XTestFakeButtonEvent(peer, number, False, CurrentTime);
-        XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, 0xFFE1), False, CurrentTime);
-        XTestFakeKeyEvent(peer, XKeysymToKeycode(peer, 0xFFE3), False, CurrentTime);
-        XSync(peer, False);
-    }
+    if (peer.display())
+        peer.releaseAll();
     if (app)
         pump(10);
     shell = nullptr;
     viewer = nullptr;
+    // The visual outlives the windows that were made on it.
     app.reset();
     visual.reset();
-    if (peer)
-        XCloseDisplay(peer);
-    peer = nullptr;
-    std::filesystem::remove_all(configDirectory);
-    watchdog.reset();
+    VrGuiTest::TearDown();
 }
 
 void ViewerTest::realize()
@@ -109,62 +83,28 @@ void ViewerTest::realize()
     shell->create();
     shell->show();
     ASSERT_TRUE(pumpUntil([&] {
-        app->platform()->sync();
-        XWindowAttributes attributes{};
-        return viewer->id() && XGetWindowAttributes(peer, Window(viewer->id()), &attributes) &&
-               attributes.map_state == IsViewable && viewer->getViewport().width == ViewerWidth &&
+        return viewer->id() && serverView(viewer).viewable && viewer->getViewport().width == ViewerWidth &&
                viewer->getViewport().height == ViewerHeight;
     })) << "the viewer never became viewable at its size";
-    XSetInputFocus(peer, Window(shell->id()), RevertToParent, CurrentTime);
-    XSync(peer, False);
+    peer.focus(shell->id());
     pump(60);
-}
-
-void ViewerTest::pump(int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        app->runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    app->runPending();
-}
-
-bool ViewerTest::pumpUntil(const std::function<bool()>& condition, int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        app->runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
 }
 
 void ViewerTest::moveTo(int x, int y)
 {
     app->platform()->sync();
-    int rootX = 0, rootY = 0;
-    Window child = None;
-    XTranslateCoordinates(peer, Window(viewer->id()), DefaultRootWindow(peer), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(peer, -1, rootX, rootY, CurrentTime);
-    XSync(peer, False);
+    peer.movePointerIn(viewer->id(), x, y);
     pump();
 }
 
 void ViewerTest::button(unsigned number, bool press)
 {
-    XTestFakeButtonEvent(peer, number, press, CurrentTime);
-    XSync(peer, False);
+    peer.button(number, press);
     pump();
 }
 
 void ViewerTest::key(unsigned long keysym, bool press)
 {
-    KeyCode code = XKeysymToKeycode(peer, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
-    XTestFakeKeyEvent(peer, code, press, CurrentTime);
-    XSync(peer, False);
+    ASSERT_NO_FATAL_FAILURE(peer.key(keysym, press));
     pump();
 }
