@@ -154,10 +154,7 @@ protected:
 
     void click(VrWindow* widget)
     {
-        int32_t rootX = 0, rootY = 0;
-        widget->translateCoordinatesTo(rootX, rootY, widget->getRoot(), widget->getWidth() / 2,
-                                       widget->getHeight() / 2);
-        peer.movePointer(rootX, rootY);
+        peer.movePointerIn(widget->id(), widget->getWidth() / 2, widget->getHeight() / 2);
         peer.click(1);
         pump(60);
     }
