@@ -406,3 +406,18 @@ TEST_F(WindowTest, ClassFactoryMakesAnEmptyWindow)
     EXPECT_EQ(empty->getGLVisual(), nullptr);
     EXPECT_EQ(empty->getPoints().size(), 0);
 }
+
+TEST_F(WindowTest, QuickViewerGoesWithTheFancyCamera)
+{
+    VrGLViewer* quick = window->getQuickViewer();
+    VrGLViewer* fancy = window->getFancyViewer();
+    fancy->setZoom(3.0);
+    fancy->setCentre(VrVector3(-5.0f, 0.0f, 40.0f));
+    click(checkButton(window, "Quick Viewer"));
+    ASSERT_TRUE(pumpUntil([&] { return !window->getQuickFrame()->isShown(); }));
+    EXPECT_EQ(checkButton(window, "Quick Viewer")->getCheck(), VrCheckButton::Unchecked);
+    // The copy is made whether the viewer is about to be shown or hidden.
+    EXPECT_EQ(quick->getZoom(), 3.0);
+    EXPECT_EQ(quick->getCentre(), VrVector3(-5.0f, 0.0f, 40.0f));
+    EXPECT_FALSE(window->getFancyFrame()->isShown());
+}
