@@ -287,10 +287,14 @@ void VrGLViewer::fitToScene()
 
 void VrGLViewer::layout()
 {
+    // X sends no expose when a window shrinks, so a new size asks for the frame itself.
+    bool resized = viewport.width != width || viewport.height != height;
     viewport.width = width;
     viewport.height = height;
     recomputeProjection();
     clearStateBits(FlagDirty);
+    if (resized)
+        update();
 }
 
 void VrGLViewer::recomputeProjection()

@@ -5,6 +5,7 @@
 #include "platform/VrNativeWindow.h"
 #include "platform/VrPlatformError.h"
 #include "platform/x11/VrX11ErrorTrap.h"
+#include "platform/x11/VrX11GLConfigs.h"
 #include "platform/x11/VrX11GLOffscreen.h"
 #include "platform/x11/VrX11Platform.h"
 
@@ -67,6 +68,7 @@ VrX11GLContext::~VrX11GLContext()
         release();
     VrX11ErrorTrap trap(display);
     glXDestroyContext(display, context);
+    destroySpare();
     trap.failed();
 }
 
@@ -80,6 +82,11 @@ VrX11GLContext* VrX11GLContext::current()
 bool VrX11GLContext::makeCurrentOn(GLXDrawable drawable, bool fbconfigDrawable, const char* what)
 {
     VrX11ErrorTrap trap(display);
+    return bind(trap, drawable, fbconfigDrawable, what);
+}
+
+bool VrX11GLContext::bind(VrX11ErrorTrap& trap, GLXDrawable drawable, bool fbconfigDrawable, const char* what)
+{
     Bool done = fbconfigDrawable ? glXMakeContextCurrent(display, drawable, drawable, context)
                                  : glXMakeCurrent(display, drawable, context);
     if (trap.failed() || !done) {
@@ -88,12 +95,67 @@ bool VrX11GLContext::makeCurrentOn(GLXDrawable drawable, bool fbconfigDrawable, 
         return false;
     }
     currentContext = this;
+    boundDrawable = drawable;
     return true;
 }
 
 bool VrX11GLContext::makeCurrent(const VrNativeWindow& window)
 {
-    return makeCurrentOn(GLXDrawable(window.handle()), false, "a window");
+    const GLXDrawable drawable = GLXDrawable(window.handle());
+    VrX11ErrorTrap trap(display);
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    // A window already gone has no size; binding to it fails below and says why.
+    bool sized = XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth);
+    if (sized && drawable == boundDrawable && (width != boundWidth || height != boundHeight))
+        bindSpare();
+    if (!bind(trap, drawable, false, "a window"))
+        return false;
+    boundWidth = width;
+    boundHeight = height;
+    return true;
+}
+
+bool VrX11GLContext::bindSpare()
+{
+    if (sparePbuffer == None && spareWindow == None) {
+        VrX11GLConfigs& table = platform.glConfigTable();
+        VrX11ErrorTrap trap(display);
+        if (glConfig.pbufferCapable) {
+            const int attributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+            sparePbuffer = glXCreatePbuffer(display, table.native(glConfig), attributes);
+        } else {
+            const XVisualInfo& visual = table.visual(glConfig);
+            spareColormap = XCreateColormap(display, platform.x11().root(), visual.visual, AllocNone);
+            XSetWindowAttributes attributes{};
+            attributes.colormap = spareColormap;
+            attributes.border_pixel = 0;
+            spareWindow = XCreateWindow(display, platform.x11().root(), 0, 0, 1, 1, 0, visual.depth, InputOutput,
+                                        visual.visual, CWColormap | CWBorderPixel, &attributes);
+        }
+        if (trap.failed() || (sparePbuffer == None && spareWindow == None)) {
+            destroySpare();
+            return false;
+        }
+    }
+    return sparePbuffer != None ? makeCurrentOn(sparePbuffer, true, "a spare surface")
+                                : makeCurrentOn(spareWindow, false, "a spare surface");
+}
+
+void VrX11GLContext::destroySpare()
+{
+    VrX11ErrorTrap trap(display);
+    if (sparePbuffer != None)
+        glXDestroyPbuffer(display, sparePbuffer);
+    if (spareWindow != None)
+        XDestroyWindow(display, spareWindow);
+    if (spareColormap != None)
+        XFreeColormap(display, spareColormap);
+    sparePbuffer = None;
+    spareWindow = None;
+    spareColormap = None;
+    trap.failed();
 }
 
 bool VrX11GLContext::makeCurrent(const VrGLOffscreen& surface)

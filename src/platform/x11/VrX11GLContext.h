@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class VrX11ErrorTrap;
 class VrX11Platform;
 
 class VrX11GLContext : public VrGLContext {
@@ -37,10 +38,24 @@ private:
     // Makes the GLX context; false with the reason on failure.
     bool make(VrX11GLContext* share, std::string& failure);
     bool makeCurrentOn(GLXDrawable drawable, bool fbconfigDrawable, const char* what);
+    bool bind(VrX11ErrorTrap& trap, GLXDrawable drawable, bool fbconfigDrawable, const char* what);
+    // Binds the context to a drawable of its own for a moment; false when none can be had.
+    bool bindSpare();
+    void destroySpare();
 
     VrX11Platform& platform;
     Display* display = nullptr;
     GLXContext context = nullptr;
+    // Mesa's software GLX reads a window's size only when a context is bound to another drawable
+    // than its last one, or at a swap: a frame drawn after a resize would fill buffers of the old
+    // size. So the drawable last bound and the window's size then are kept, and a window bound
+    // again at another size is bound after a spare drawable of the context's configuration.
+    GLXDrawable boundDrawable = None;
+    unsigned boundWidth = 0;
+    unsigned boundHeight = 0;
+    GLXPbuffer sparePbuffer = None;
+    Window spareWindow = None;
+    Colormap spareColormap = None;
 
     static thread_local VrX11GLContext* currentContext;
 };
