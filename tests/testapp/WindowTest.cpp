@@ -195,6 +195,18 @@ TEST_F(WindowTest, StartsCentredWithTheQuickViewerOnly)
     EXPECT_GT(window->getQuickFrame()->getWidth(), 500);
 }
 
+TEST_F(WindowTest, AtStartTheQuickViewersWindowShowsTheAttractorOnBlack)
+{
+    // Read from the server, as the user sees it: the renderer's own buffers can hold a frame
+    // that never reached the window.
+    VrGLViewer* quick = window->getQuickViewer();
+    const VrTestPixels pixels = read(quick);
+    const int black = pixels.count(makeColour(0, 0, 0));
+    const int all = pixels.width * pixels.height;
+    EXPECT_GT(all - black, 200) << "the attractor is not on the screen";
+    EXPECT_GT(black, all / 2) << "the background is not black";
+}
+
 TEST_F(WindowTest, ControlsShowTheStartValues)
 {
     EXPECT_EQ(maxSpinner()->getValue(), 2000);
