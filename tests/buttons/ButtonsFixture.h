@@ -1,36 +1,14 @@
-// Shared set-up of the button tests: the GUI fixture with a top window to hold the widgets, input
-// in window coordinates, the server's bell heard on the peer connection, and a target that
-// records what the widgets tell it.
+// Shared set-up of the button tests: the GUI fixture with a top window to hold the widgets, the
+// server's bell heard on the peer connection, and the recorder of what the widgets tell a target.
 #pragma once
 
 #include "VrEventRecord.h"
 #include "VrGuiTest.h"
-#include "VrObject.h"
+#include "VrTestRecorder.h"
 #include "VrTopWindow.h"
 
-#include <vector>
-
-// Records every message a widget sends; answers 0 unless told otherwise for a message type.
-class CommandRecorder : public VrObject {
-    VR_DECLARE(CommandRecorder)
-
-public:
-    struct Entry {
-        VrObject* sender = nullptr;
-        VrSelector selector = 0;
-        intptr_t value = 0;  // the data pointer as an integer
-    };
-
-    int32_t handleDefault(VrObject* sender, VrSelector selector, void* data) override;
-    // The commands received, as their data values.
-    std::vector<intptr_t> commands() const;
-    std::vector<VrSelector> commandSelectors() const;
-    int count(uint16_t type) const;
-
-    std::vector<Entry> got;
-    // Message types the recorder claims to handle.
-    std::vector<uint16_t> handles;
-};
+// The target the tests give the widgets.
+using CommandRecorder = VrTestRecorder;
 
 // The pixels the tests read back.
 using Pixels = VrTestPixels;
@@ -46,15 +24,8 @@ protected:
 
     // A top window at (x, y) on the screen, not shown yet; owned by the application.
     VrTopWindow* shell(int32_t w, int32_t h);
-    // Creates and shows the window, waits until the server shows it and everything is painted,
-    // and gives it the keyboard focus.
-    void realize(VrTopWindow* window);
-    // Runs the loop until the paints are done.
-    void settle();
 
-    // Input through XTest; positions are in the window's coordinates.
-    void moveTo(const VrWindow* window, int x, int y);
-    void button(bool press);
+    // Key input through XTest, each step followed by a turn of the loop.
     void key(unsigned long keysym, bool press);
     void tap(unsigned long keysym);
     // The bells the server rang since the last call.

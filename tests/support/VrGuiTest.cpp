@@ -109,6 +109,38 @@ bool VrGuiTest::pumpUntil(const std::function<bool()>& condition, int ms)
     return true;
 }
 
+void VrGuiTest::realize(VrWindow* window)
+{
+    window->create();
+    window->show();
+    ASSERT_TRUE(pumpUntil([&] { return window->id() && serverView(window).viewable; }))
+        << "the window never became viewable";
+    peer.focus(window->id());
+    settle();
+}
+
+void VrGuiTest::settle()
+{
+    app->platform()->sync();
+    peer.sync();
+    pump(40);
+    while (loop->hasIdleWork())
+        app->runPending();
+}
+
+void VrGuiTest::moveTo(const VrWindow* window, int x, int y)
+{
+    app->platform()->sync();
+    peer.movePointerIn(window->id(), x, y);
+    pump(30);
+}
+
+void VrGuiTest::button(bool press, unsigned number)
+{
+    peer.button(number, press);
+    pump(30);
+}
+
 VrGuiTest::ServerView VrGuiTest::serverView(const VrWindow* window)
 {
     ServerView view;

@@ -38,6 +38,16 @@ protected:
     // Runs whatever is pending until the condition holds or the time is up.
     bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
 
+    // Creates and shows the window, waits until the server shows it, gives it the keyboard focus
+    // as a window manager would and lets the paints finish.
+    void realize(VrWindow* window);
+    // Runs the loop until the requests of both connections are done and no idle work is left.
+    void settle();
+    // Pointer input through XTest, each step followed by a turn of the loop; positions are in
+    // the window's coordinates.
+    void moveTo(const VrWindow* window, int x, int y);
+    void button(bool press, unsigned number = 1);
+
     // What the X server knows of a window: geometry in its parent, and whether it is viewable.
     struct ServerView {
         int x = 0, y = 0, width = 0, height = 0;
