@@ -55,7 +55,7 @@ protected:
         realize(top);
     }
 
-    SpinRecorder recorder;
+    VrTestRecorder recorder;
     VrTopWindow* top = nullptr;
     VrArrowButton* arrow = nullptr;
 };
@@ -112,7 +112,7 @@ TEST_F(ArrowTest, ReleaseOutsideSendsNothing)
 
 TEST_F(SpinnerTest, HoveringArrowStopsItsTimersWhenThePointerLeavesOrItGoes)
 {
-    SpinRecorder recorder;
+    VrTestRecorder recorder;
     recorder.loop = loop;
     VrTopWindow* top = shell(160, 80);
     auto* arrow = new VrArrowButton(top, &recorder, 3, ArrowNormal | ArrowRepeat | ArrowAuto | Placed, 10, 10, 40,

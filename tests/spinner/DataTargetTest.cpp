@@ -102,7 +102,7 @@ TEST(DataTarget, OptionsCheckTheChosenValueAndStoreTheClickedOne)
 
 TEST(DataTarget, ChangesGoOnToTheTargetWithTheVariableAndToTheCallbacks)
 {
-    SpinRecorder forward;
+    VrTestRecorder forward;
     int16_t level = 0;
     VrDataTarget target(level, &forward, 77);
     std::vector<int> calls;

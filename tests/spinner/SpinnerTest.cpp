@@ -167,7 +167,7 @@ protected:
         bells();
     }
 
-    SpinRecorder recorder;
+    VrTestRecorder recorder;
     VrTopWindow* top = nullptr;
     VrSpinner* spinner = nullptr;
 };

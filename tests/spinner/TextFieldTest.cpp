@@ -36,7 +36,7 @@ protected:
         return field;
     }
 
-    SpinRecorder recorder;
+    VrTestRecorder recorder;
     VrTopWindow* top = nullptr;
     VrTextField* field = nullptr;
 };
@@ -277,7 +277,7 @@ TEST_F(TextFieldTest, LongTextScrollsToKeepTheCursorInView)
 
 TEST_F(SpinnerTest, CommandUpdatesAnswerWithTheFieldsState)
 {
-    SpinRecorder asker;
+    VrTestRecorder asker;
     VrTopWindow* top = shell(200, 60);
     auto* field = new VrTextField(top, 10, nullptr, 0, Placed, 0, 0, 100, 20, 0, 0, 0, 0);
     realize(top);
@@ -285,7 +285,7 @@ TEST_F(SpinnerTest, CommandUpdatesAnswerWithTheFieldsState)
         asker.got.clear();
         field->handle(&asker, vrSelector(MsgUpdate, id), nullptr);
         std::vector<uint16_t> ids;
-        for (const SpinRecorder::Entry& entry : asker.got)
+        for (const VrTestRecorder::Entry& entry : asker.got)
             ids.push_back(vrSelectorId(entry.selector));
         return ids;
     };
