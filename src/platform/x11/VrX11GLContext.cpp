@@ -117,7 +117,7 @@ bool VrX11GLContext::makeCurrent(const VrNativeWindow& window)
     return true;
 }
 
-bool VrX11GLContext::bindSpare()
+void VrX11GLContext::bindSpare()
 {
     if (sparePbuffer == None && spareWindow == None) {
         VrX11GLConfigs& table = platform.glConfigTable();
@@ -136,11 +136,13 @@ bool VrX11GLContext::bindSpare()
         }
         if (trap.failed() || (sparePbuffer == None && spareWindow == None)) {
             destroySpare();
-            return false;
+            return;
         }
     }
-    return sparePbuffer != None ? makeCurrentOn(sparePbuffer, true, "a spare surface")
-                                : makeCurrentOn(spareWindow, false, "a spare surface");
+    if (sparePbuffer != None)
+        makeCurrentOn(sparePbuffer, true, "a spare surface");
+    else
+        makeCurrentOn(spareWindow, false, "a spare surface");
 }
 
 void VrX11GLContext::destroySpare()

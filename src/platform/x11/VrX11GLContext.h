@@ -39,8 +39,9 @@ private:
     bool make(VrX11GLContext* share, std::string& failure);
     bool makeCurrentOn(GLXDrawable drawable, bool fbconfigDrawable, const char* what);
     bool bind(VrX11ErrorTrap& trap, GLXDrawable drawable, bool fbconfigDrawable, const char* what);
-    // Binds the context to a drawable of its own for a moment; false when none can be had.
-    bool bindSpare();
+    // Binds the context for a moment to a drawable of its own. Without one, a window keeps its
+    // old size in the driver until the next swap.
+    void bindSpare();
     void destroySpare();
 
     VrX11Platform& platform;
