@@ -1,5 +1,5 @@
 // GL canvases on the test server: the share ring as canvases come and go, display lists drawn
-// in every member of a ring, painting through the target with pixels read back, the context
+// in every member of a ring, painting through the target with pixels read back, the first frame after a resize, the context
 // operations, persistence and the failures of context creation.
 #include "GLCanvasFixture.h"
 
@@ -190,6 +190,34 @@ TEST_F(GLCanvasTest, AShownCanvasPaintsThroughItsTarget)
     EXPECT_EQ(colourRed(pixel), 0u);
     EXPECT_EQ(colourGreen(pixel), 255u);
     EXPECT_NEAR(double(colourBlue(pixel)), 128.0, 1.0);
+    delete canvas;
+}
+
+TEST_F(GLCanvasTest, TheFirstFrameAfterAResizeFillsTheWindowAtItsNewSize)
+{
+    auto* canvas = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 0, 0, 10, 10, 40, 30);
+    realize();
+    auto frame = [&](int width, int height, float red, float green) {
+        ASSERT_TRUE(canvas->makeContextCurrent());
+        glViewport(0, 0, width, height);
+        glDrawBuffer(GL_BACK);
+        glClearColor(red, green, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        canvas->swapFrameBuffers();
+        canvas->releaseContext();
+    };
+    ASSERT_NO_FATAL_FAILURE(frame(40, 30, 1.0f, 0.0f));
+    // A use without a swap, as picking is, binds the context at the old size once more.
+    ASSERT_TRUE(canvas->makeContextCurrent());
+    glFinish();
+    canvas->releaseContext();
+    canvas->resize(120, 90);
+    app->platform()->sync();
+    // One frame only: a renderer still at the old size would put 40 x 30 pixels on the screen.
+    ASSERT_NO_FATAL_FAILURE(frame(120, 90, 0.0f, 1.0f));
+    const VrTestPixels shown = read(canvas);
+    ASSERT_EQ(shown.width, 120);
+    EXPECT_EQ(shown.count(makeColour(0, 255, 0)), 120 * 90);
     delete canvas;
 }
 
