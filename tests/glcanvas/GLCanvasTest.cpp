@@ -1,6 +1,7 @@
 // GL canvases on the test server: the share ring as canvases come and go, display lists drawn
-// in every member of a ring, painting through the target with pixels read back, the first frame after a resize, the context
-// operations, persistence and the failures of context creation.
+// in every member of a ring, painting through the target with pixels read back, the first
+// frame after a resize, the context operations, persistence and the failures of context
+// creation.
 #include "GLCanvasFixture.h"
 
 #include "VrCanvas.h"
