@@ -48,7 +48,7 @@ bool VrScanEngine::literal(int expected)
     return false;
 }
 
-bool VrScanEngine::integer(const Spec& spec)
+bool VrScanEngine::integer(const Directive& directive)
 {
     int c = skipSpace(in);
     bool consumed = false;
@@ -59,7 +59,7 @@ bool VrScanEngine::integer(const Spec& spec)
         c = in.next();
     }
     int base = 10;
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case 'o':
         base = 8;
         break;
@@ -104,32 +104,32 @@ bool VrScanEngine::integer(const Spec& spec)
         inputEnded = c == -1;
         return false;
     }
-    bool isSigned = spec.conversion == 'd' || spec.conversion == 'i' || spec.conversion == 'o';
+    bool isSigned = directive.conversion == 'd' || directive.conversion == 'i' || directive.conversion == 'o';
     if (isSigned) {
         // 32-bit limits, or those of long with "l".
-        long long lowest = spec.wide ? LONG_MIN : INT_MIN;
-        long long highest = spec.wide ? LONG_MAX : INT_MAX;
+        long long lowest = directive.wide ? LONG_MIN : INT_MIN;
+        long long highest = directive.wide ? LONG_MAX : INT_MAX;
         long long result;
         if (negative)
             result = value >= 0ULL - static_cast<unsigned long long>(lowest) ? lowest : -static_cast<long long>(value);
         else
             result = value > static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(value);
-        if (spec.suppress)
+        if (directive.suppress)
             return true;
-        if (spec.half)
+        if (directive.half)
             *va_arg(args, short*) = static_cast<short>(result);
-        else if (spec.wide)
+        else if (directive.wide)
             *va_arg(args, long*) = static_cast<long>(result);
         else
             *va_arg(args, int*) = static_cast<int>(result);
     } else {
-        if (spec.suppress)
+        if (directive.suppress)
             return true;
-        if (spec.conversion == 'p')
+        if (directive.conversion == 'p')
             *va_arg(args, void**) = reinterpret_cast<void*>(static_cast<uintptr_t>(value));
-        else if (spec.half)
+        else if (directive.half)
             *va_arg(args, unsigned short*) = static_cast<unsigned short>(value);
-        else if (spec.wide)
+        else if (directive.wide)
             *va_arg(args, unsigned long*) = static_cast<unsigned long>(value);
         else
             *va_arg(args, unsigned*) = static_cast<unsigned>(value);
@@ -138,7 +138,7 @@ bool VrScanEngine::integer(const Spec& spec)
     return true;
 }
 
-bool VrScanEngine::floating(const Spec& spec)
+bool VrScanEngine::floating(const Directive& directive)
 {
     std::string number;
     int c = skipSpace(in);
@@ -185,10 +185,10 @@ bool VrScanEngine::floating(const Spec& spec)
         inputEnded = c == -1 && number.empty();
         return false;
     }
-    if (spec.suppress)
+    if (directive.suppress)
         return true;
     double value = strtod(number.c_str(), nullptr);
-    if (spec.wide)
+    if (directive.wide)
         *va_arg(args, double*) = value;
     else
         *va_arg(args, float*) = static_cast<float>(value);
@@ -196,12 +196,12 @@ bool VrScanEngine::floating(const Spec& spec)
     return true;
 }
 
-bool VrScanEngine::string(const Spec& spec)
+bool VrScanEngine::string(const Directive& directive)
 {
     int c = skipSpace(in);
-    char* out = spec.suppress ? nullptr : va_arg(args, char*);
+    char* out = directive.suppress ? nullptr : va_arg(args, char*);
     int n = 0;
-    while (c != -1 && !isspace(c) && (spec.width == 0 || n < spec.width)) {
+    while (c != -1 && !isspace(c) && (directive.width == 0 || n < directive.width)) {
         if (out)
             out[n] = static_cast<char>(c);
         ++n;
@@ -219,10 +219,10 @@ bool VrScanEngine::string(const Spec& spec)
     return true;
 }
 
-bool VrScanEngine::characters(const Spec& spec)
+bool VrScanEngine::characters(const Directive& directive)
 {
-    int width = spec.width > 0 ? spec.width : 1;
-    char* out = spec.suppress ? nullptr : va_arg(args, char*);
+    int width = directive.width > 0 ? directive.width : 1;
+    char* out = directive.suppress ? nullptr : va_arg(args, char*);
     int n = 0;
     for (; n < width; ++n) {
         int c = in.next();
@@ -242,7 +242,7 @@ bool VrScanEngine::characters(const Spec& spec)
     return true;
 }
 
-bool VrScanEngine::scanSet(const Spec& spec, const char*& format)
+bool VrScanEngine::scanSet(const Directive& directive, const char*& format)
 {
     bool member[256] = {};
     bool negate = *format == '^';
@@ -263,10 +263,10 @@ bool VrScanEngine::scanSet(const Spec& spec, const char*& format)
     if (*format != ']')
         return false;
     ++format;
-    char* out = spec.suppress ? nullptr : va_arg(args, char*);
+    char* out = directive.suppress ? nullptr : va_arg(args, char*);
     int n = 0;
     int c = in.next();
-    while (c != -1 && member[c] != negate && (spec.width == 0 || n < spec.width)) {
+    while (c != -1 && member[c] != negate && (directive.width == 0 || n < directive.width)) {
         if (out)
             out[n] = static_cast<char>(c);
         ++n;
@@ -307,35 +307,35 @@ int VrScanEngine::run(const char* format)
                 break;
             continue;
         }
-        Spec spec;
+        Directive directive;
         if (*format == '*') {
-            spec.suppress = true;
+            directive.suppress = true;
             ++format;
         }
         while (isDigit(*format)) {
-            if (spec.width < 100000000)
-                spec.width = spec.width * 10 + (*format - '0');
+            if (directive.width < 100000000)
+                directive.width = directive.width * 10 + (*format - '0');
             ++format;
         }
         for (;; ++format) {
             if (*format == 'h')
-                spec.half = true;
+                directive.half = true;
             else if (*format == 'l')
-                spec.wide = true;
+                directive.wide = true;
             else if (*format != 'L' && *format != 'q')
                 break;
         }
-        spec.conversion = *format;
-        if (spec.conversion)
+        directive.conversion = *format;
+        if (directive.conversion)
             ++format;
         bool ok;
-        switch (spec.conversion) {
+        switch (directive.conversion) {
         case 'n':
-            if (spec.suppress)
+            if (directive.suppress)
                 ok = true;
-            else if (spec.half)
+            else if (directive.half)
                 *va_arg(args, short*) = static_cast<short>(in.consumed());
-            else if (spec.wide)
+            else if (directive.wide)
                 *va_arg(args, long*) = in.consumed();
             else
                 *va_arg(args, int*) = in.consumed();
@@ -348,23 +348,23 @@ int VrScanEngine::run(const char* format)
         case 'x':
         case 'X':
         case 'p':
-            ok = integer(spec);
+            ok = integer(directive);
             break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
         case 'G':
-            ok = floating(spec);
+            ok = floating(directive);
             break;
         case 's':
-            ok = string(spec);
+            ok = string(directive);
             break;
         case 'c':
-            ok = characters(spec);
+            ok = characters(directive);
             break;
         case '[':
-            ok = scanSet(spec, format);
+            ok = scanSet(directive, format);
             break;
         default:
             ok = false;

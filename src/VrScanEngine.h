@@ -24,7 +24,7 @@ public:
     int run(const char* format);
 
 private:
-    struct Spec {
+    struct Directive {
         bool suppress = false;
         int width = 0;
         bool half = false;
@@ -33,11 +33,11 @@ private:
     };
 
     bool literal(int expected);
-    bool integer(const Spec& spec);
-    bool floating(const Spec& spec);
-    bool string(const Spec& spec);
-    bool characters(const Spec& spec);
-    bool scanSet(const Spec& spec, const char*& format);
+    bool integer(const Directive& directive);
+    bool floating(const Directive& directive);
+    bool string(const Directive& directive);
+    bool characters(const Directive& directive);
+    bool scanSet(const Directive& directive, const char*& format);
 
     VrScanSource& in;
     va_list& args;
