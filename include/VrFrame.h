@@ -66,6 +66,8 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
 
 protected:
+    // The asker of a tooltip or help query gets the text; answers 1.
+    static int32_t answerQuery(VrObject* asker, VrObject* self, const VrString& text);
     VrBorderColours borderColours() const { return {baseColor, hiliteColor, shadowColor, borderColor}; }
     // The margins and border around the content.
     int32_t insetWidth() const { return padLeft + padRight + 2 * borderWidth; }

@@ -137,8 +137,6 @@ protected:
     void removeHotKey(uint32_t code);
     // Sends the target the message with the label's identifier; 0 without a target.
     int32_t tellTarget(uint16_t type, void* data);
-    // The asker of a tooltip or help query gets the text.
-    static int32_t answerQuery(VrObject* asker, VrObject* self, const VrString& text);
 
     VrString label;
     VrImage* icon = nullptr;

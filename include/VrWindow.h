@@ -342,6 +342,9 @@ public:
     int32_t onUpdDelete(VrObject* sender, VrSelector selector, void* data);
 
 protected:
+    // Setters of geometry and colour fields: a change lays the window out again or repaints it.
+    void setLayoutField(int32_t& field, int32_t value);
+    void setPaintField(uint32_t& field, uint32_t value);
     // The root window of the application.
     VrWindow(VrApp* application, VrVisual* rootVisual);
 

@@ -414,23 +414,12 @@ int32_t VrArrowButton::onHotKeyRelease(VrObject*, VrSelector, void*)
     return 1;
 }
 
-namespace {
-
-int32_t answer(VrObject* asker, VrObject* self, const VrString& text)
-{
-    if (asker)
-        asker->handleGuarded(self, vrSelector(MsgCommand, VrWindow::IdSetStringValue), const_cast<VrString*>(&text));
-    return 1;
-}
-
-} // namespace
-
 int32_t VrArrowButton::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
     if (VrFrame::onQueryTip(sender, selector, data))
         return 1;
     if ((state & FlagTip) && !tip.isEmpty())
-        return answer(sender, this, tip);
+        return answerQuery(sender, this, tip);
     return 0;
 }
 
@@ -439,7 +428,7 @@ int32_t VrArrowButton::onQueryHelp(VrObject* sender, VrSelector selector, void* 
     if (VrFrame::onQueryHelp(sender, selector, data))
         return 1;
     if ((state & FlagHelp) && !help.isEmpty())
-        return answer(sender, this, help);
+        return answerQuery(sender, this, help);
     return 0;
 }
 

@@ -156,35 +156,14 @@ void VrFrame::setFrameStyle(uint32_t style)
     update();
 }
 
-namespace {
-
-void setAndRelayout(VrWindow& window, int32_t& field, int32_t value)
-{
-    if (field == value)
-        return;
-    field = value;
-    window.recalc();
-    window.update();
-}
-
-void setAndRepaint(VrWindow& window, uint32_t& field, uint32_t value)
-{
-    if (field == value)
-        return;
-    field = value;
-    window.update();
-}
-
-} // namespace
-
-void VrFrame::setPadTop(int32_t pad) { setAndRelayout(*this, padTop, pad); }
-void VrFrame::setPadBottom(int32_t pad) { setAndRelayout(*this, padBottom, pad); }
-void VrFrame::setPadLeft(int32_t pad) { setAndRelayout(*this, padLeft, pad); }
-void VrFrame::setPadRight(int32_t pad) { setAndRelayout(*this, padRight, pad); }
-void VrFrame::setBaseColor(uint32_t colour) { setAndRepaint(*this, baseColor, colour); }
-void VrFrame::setHiliteColor(uint32_t colour) { setAndRepaint(*this, hiliteColor, colour); }
-void VrFrame::setShadowColor(uint32_t colour) { setAndRepaint(*this, shadowColor, colour); }
-void VrFrame::setBorderColor(uint32_t colour) { setAndRepaint(*this, borderColor, colour); }
+void VrFrame::setPadTop(int32_t pad) { setLayoutField(padTop, pad); }
+void VrFrame::setPadBottom(int32_t pad) { setLayoutField(padBottom, pad); }
+void VrFrame::setPadLeft(int32_t pad) { setLayoutField(padLeft, pad); }
+void VrFrame::setPadRight(int32_t pad) { setLayoutField(padRight, pad); }
+void VrFrame::setBaseColor(uint32_t colour) { setPaintField(baseColor, colour); }
+void VrFrame::setHiliteColor(uint32_t colour) { setPaintField(hiliteColor, colour); }
+void VrFrame::setShadowColor(uint32_t colour) { setPaintField(shadowColor, colour); }
+void VrFrame::setBorderColor(uint32_t colour) { setPaintField(borderColor, colour); }
 
 void VrFrame::save(VrStream& stream) const
 {
@@ -208,5 +187,13 @@ int32_t VrFrame::onPaint(VrObject*, VrSelector, void* data)
     dc.setForeground(backColor);
     dc.fillRectangle(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
     drawFrame(dc, 0, 0, width, height);
+    return 1;
+}
+
+int32_t VrFrame::answerQuery(VrObject* asker, VrObject* self, const VrString& text)
+{
+    if (asker)
+        asker->handleGuarded(self, vrSelector(MsgCommand, VrWindow::IdSetStringValue),
+                             const_cast<VrString*>(&text));
     return 1;
 }

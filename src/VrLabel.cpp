@@ -446,13 +446,6 @@ int32_t VrLabel::tellTarget(uint16_t type, void* data)
     return target ? target->handleGuarded(this, vrSelector(type, message), data) : 0;
 }
 
-int32_t VrLabel::answerQuery(VrObject* asker, VrObject* self, const VrString& text)
-{
-    if (asker)
-        asker->handleGuarded(self, vrSelector(MsgCommand, VrWindow::IdSetStringValue),
-                             const_cast<VrString*>(&text));
-    return 1;
-}
 
 int32_t VrLabel::onCmdSetValue(VrObject*, VrSelector, void* data)
 {

@@ -113,37 +113,16 @@ void VrPacker::setPackingHints(uint32_t bits)
     update();
 }
 
-namespace {
-
-void setAndRelayout(VrWindow& window, int32_t& field, int32_t value)
-{
-    if (field == value)
-        return;
-    field = value;
-    window.recalc();
-    window.update();
-}
-
-void setAndRepaint(VrWindow& window, uint32_t& field, uint32_t value)
-{
-    if (field == value)
-        return;
-    field = value;
-    window.update();
-}
-
-} // namespace
-
-void VrPacker::setPadTop(int32_t pad) { setAndRelayout(*this, padTop, pad); }
-void VrPacker::setPadBottom(int32_t pad) { setAndRelayout(*this, padBottom, pad); }
-void VrPacker::setPadLeft(int32_t pad) { setAndRelayout(*this, padLeft, pad); }
-void VrPacker::setPadRight(int32_t pad) { setAndRelayout(*this, padRight, pad); }
-void VrPacker::setHSpacing(int32_t spacing) { setAndRelayout(*this, hSpacing, spacing); }
-void VrPacker::setVSpacing(int32_t spacing) { setAndRelayout(*this, vSpacing, spacing); }
-void VrPacker::setBaseColor(uint32_t colour) { setAndRepaint(*this, baseColor, colour); }
-void VrPacker::setHiliteColor(uint32_t colour) { setAndRepaint(*this, hiliteColor, colour); }
-void VrPacker::setShadowColor(uint32_t colour) { setAndRepaint(*this, shadowColor, colour); }
-void VrPacker::setBorderColor(uint32_t colour) { setAndRepaint(*this, borderColor, colour); }
+void VrPacker::setPadTop(int32_t pad) { setLayoutField(padTop, pad); }
+void VrPacker::setPadBottom(int32_t pad) { setLayoutField(padBottom, pad); }
+void VrPacker::setPadLeft(int32_t pad) { setLayoutField(padLeft, pad); }
+void VrPacker::setPadRight(int32_t pad) { setLayoutField(padRight, pad); }
+void VrPacker::setHSpacing(int32_t spacing) { setLayoutField(hSpacing, spacing); }
+void VrPacker::setVSpacing(int32_t spacing) { setLayoutField(vSpacing, spacing); }
+void VrPacker::setBaseColor(uint32_t colour) { setPaintField(baseColor, colour); }
+void VrPacker::setHiliteColor(uint32_t colour) { setPaintField(hiliteColor, colour); }
+void VrPacker::setShadowColor(uint32_t colour) { setPaintField(shadowColor, colour); }
+void VrPacker::setBorderColor(uint32_t colour) { setPaintField(borderColor, colour); }
 
 void VrPacker::save(VrStream& stream) const
 {

@@ -1212,23 +1212,12 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
 
 // Queries and value commands ---------------------------------------------------------------
 
-namespace {
-
-int32_t answer(VrObject* asker, VrObject* self, const VrString& text)
-{
-    if (asker)
-        asker->handleGuarded(self, vrSelector(MsgCommand, VrWindow::IdSetStringValue), const_cast<VrString*>(&text));
-    return 1;
-}
-
-} // namespace
-
 int32_t VrTextField::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
     if (VrFrame::onQueryTip(sender, selector, data))
         return 1;
     if ((state & FlagTip) && !tip.isEmpty())
-        return answer(sender, this, tip);
+        return answerQuery(sender, this, tip);
     return 0;
 }
 
@@ -1237,7 +1226,7 @@ int32_t VrTextField::onQueryHelp(VrObject* sender, VrSelector selector, void* da
     if (VrFrame::onQueryHelp(sender, selector, data))
         return 1;
     if ((state & FlagHelp) && !help.isEmpty())
-        return answer(sender, this, help);
+        return answerQuery(sender, this, help);
     return 0;
 }
 

@@ -1480,3 +1480,20 @@ int32_t VrWindow::onUpdDelete(VrObject* sender, VrSelector, void*)
     sender->handle(this, vrSelector(MsgCommand, IdShow), nullptr);
     return 1;
 }
+
+void VrWindow::setLayoutField(int32_t& field, int32_t value)
+{
+    if (field == value)
+        return;
+    field = value;
+    recalc();
+    update();
+}
+
+void VrWindow::setPaintField(uint32_t& field, uint32_t value)
+{
+    if (field == value)
+        return;
+    field = value;
+    update();
+}
