@@ -15,7 +15,24 @@ endif()
 
 # Error reports carry repository-relative file names ("src/VrString"), so
 # strip the checkout's location from __FILE__.
-add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# ccache with CCACHE_BASEDIR hands the compiler paths relative to the build
+# directory instead, so both spellings of the checkout are mapped.
+file(RELATIVE_PATH VR_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+string(REGEX REPLACE "/$" "" VR_SOURCE_FROM_BUILD "${VR_SOURCE_FROM_BUILD}")
+set(VR_CHECKOUT_SPELLINGS ${CMAKE_SOURCE_DIR})
+if(VR_SOURCE_FROM_BUILD)
+  list(APPEND VR_CHECKOUT_SPELLINGS ${VR_SOURCE_FROM_BUILD})
+endif()
+foreach(checkout ${VR_CHECKOUT_SPELLINGS})
+  add_compile_options(-fmacro-prefix-map=${checkout}/=)
+  # Sources and headers of a module keep the names they report under: a file
+  # of src/core/ is "src/VrString", a header of include/core/
+  # "include/qptrlist.h". Given later, these maps win over the one above.
+  foreach(module core gui widgets gl)
+    add_compile_options(-fmacro-prefix-map=${checkout}/src/${module}/=src/
+                        -fmacro-prefix-map=${checkout}/include/${module}/=include/)
+  endforeach()
+endforeach()
 
 if(VR_SANITIZE)
   add_compile_options(-fsanitize=${VR_SANITIZE} -fno-omit-frame-pointer)

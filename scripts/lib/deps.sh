@@ -34,3 +34,7 @@ vr_install_deps() {
 vr_jobs() {
   nproc 2>/dev/null || echo 2
 }
+
+# ccache keys on paths relative to the checkout, so a clone in another folder
+# (CI's) reuses what earlier builds compiled.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"

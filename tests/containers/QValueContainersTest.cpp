@@ -17,9 +17,12 @@
 namespace {
 
 // The text of a line of one of our headers.
+// Reports name a container header "include/<name>"; it lives in the core module's folder.
 std::string sourceLine(const std::string& file, int line)
 {
-    std::ifstream in(std::string(VR_SOURCE_DIR) + "/" + file);
+    const std::string prefix = "include/";
+    const std::string path = file.rfind(prefix, 0) == 0 ? prefix + "core/" + file.substr(prefix.size()) : file;
+    std::ifstream in(std::string(VR_SOURCE_DIR) + "/" + path);
     std::string text;
     for (int i = 0; i < line && std::getline(in, text); ++i) {
     }
