@@ -42,6 +42,8 @@ TEST_F(PlatformGrabTest, APointerGrabHoldsOffOthersAndReportsEverythingToTheGrab
 
     first->changeGrabCursor(0);
     first->ungrabPointer();
+    // The peer's grab travels on another connection: the release must reach the server first.
+    platform->sync();
     EXPECT_TRUE(peer.pointerFree());
     platform->destroyCursor(cross);
 }

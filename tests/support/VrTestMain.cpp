@@ -8,8 +8,42 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ctest hands a GUI test one X server of the run's pool as the slot
+// "id:<n>,slots:1"; scripts/test lists the pool's displays in VR_TEST_DISPLAYS.
+void takeTheDisplayOfThisTestsSlot()
+{
+    const char* slot = std::getenv("CTEST_RESOURCE_GROUP_0_XSERVERS");
+    const char* pool = std::getenv("VR_TEST_DISPLAYS");
+    if (!slot || !pool) {
+        return;
+    }
+    const std::string text(slot);
+    if (text.rfind("id:", 0) != 0) {
+        return;
+    }
+    const std::size_t index = std::stoul(text.substr(3));
+    std::istringstream words(pool);
+    std::vector<std::string> displays;
+    for (std::string display; words >> display;) {
+        displays.push_back(display);
+    }
+    if (index < displays.size()) {
+        setenv("DISPLAY", displays[index].c_str(), 1);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    takeTheDisplayOfThisTestsSlot();
     testing::InitGoogleTest(&argc, argv);
     VrProcess process(argc, argv);
     enterTryLevel(__FILE__, __LINE__);

@@ -320,6 +320,8 @@ TEST_F(WindowTest, RunningTimerKeepsAddingAndTrimming)
 
 TEST_F(WindowTest, SpinnersAreHeldToWhatATickCanHandle)
 {
+    // Ticks of 100,000 points would keep a loaded machine busy for seconds; one tick is made by hand below.
+    app->removeTimeout(window, 0);
     enter(maxSpinner(), 2000000000);
     enter(addSpinner(), 2000000000);
     EXPECT_EQ(window->getMaxPoints(), Window::MaxPointsLimit);
@@ -328,7 +330,6 @@ TEST_F(WindowTest, SpinnersAreHeldToWhatATickCanHandle)
     ASSERT_TRUE(pumpUntil([&] { return maxSpinner()->getValue() == int32_t(Window::MaxPointsLimit); }));
     ASSERT_TRUE(pumpUntil([&] { return addSpinner()->getValue() == int32_t(Window::AddPointsLimit); }));
 
-    app->removeTimeout(window, 0);
     window->handle(nullptr, vrSelector(MsgTimeout, 0), nullptr);
     EXPECT_EQ(window->getPoints().size(), 2000 + int(Window::AddPointsLimit));
 }
