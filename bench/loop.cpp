@@ -1,11 +1,14 @@
 // The event loop against a bare poll + eventfd program doing the same work, in one run:
 // the round trip of a message posted from another thread and answered back to it, and how
-// late 100 ticks of a re-armed 10 ms timer fire. Prints each as a ratio (loop / bare).
+// late 100 ticks of a re-armed 10 ms timer fire, against the better of the two ways a bare
+// program waits for a tick (poll with a millisecond time-out, or a timerfd). Prints each as a
+// ratio (loop / bare).
 #include "VrEventLoop.h"
 #include "VrProcess.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,6 +170,25 @@ double bareLateness()
     return mean(lateness);
 }
 
+// The same ticks from a timerfd armed for each tick's due time, at the kernel's resolution.
+double timerfdLateness()
+{
+    int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    std::vector<double> lateness;
+    for (int i = 0; i < Ticks; i++) {
+        Clock::time_point due = Clock::now() + std::chrono::milliseconds(TickMs);
+        itimerspec when{};
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(due.time_since_epoch()).count();
+        when.it_value.tv_sec = time_t(ns / 1000000000);
+        when.it_value.tv_nsec = long(ns % 1000000000);
+        timerfd_settime(timer, TFD_TIMER_ABSTIME, &when, nullptr);
+        waitFor(timer);
+        lateness.push_back(microsecondsSince(due));
+    }
+    close(timer);
+    return mean(lateness);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,11 +197,14 @@ int main(int argc, char** argv)
     VrEventLoop loop;
     double bareTrip = bareRoundTrip();
     double loopTrip = loopRoundTrip(loop);
-    double bareLate = bareLateness();
+    double pollLate = bareLateness();
+    double timerfdLate = timerfdLateness();
+    double bareLate = std::min(pollLate, timerfdLate);
     double loopLate = loopLateness(loop);
     std::printf("posted message round trip: loop %.2f us, bare poll+eventfd %.2f us, ratio %.2f\n", loopTrip,
                 bareTrip, loopTrip / bareTrip);
-    std::printf("timer lateness over %d ticks of %d ms: loop %.1f us, bare poll %.1f us, ratio %.2f\n", Ticks, TickMs,
-                loopLate, bareLate, loopLate / std::max(bareLate, 1.0));
+    std::printf("timer lateness over %d ticks of %d ms: loop %.1f us, bare poll %.1f us, bare timerfd %.1f us, "
+                "ratio to the better %.2f\n",
+                Ticks, TickMs, loopLate, pollLate, timerfdLate, loopLate / std::max(bareLate, 1.0));
     return 0;
 }

@@ -1,8 +1,11 @@
-// Frames per second of a shown VrGLViewer drawing the attractor the fancy way (lit spheres joined
-// by cylinders, under fog) and the quick way (points joined by a line strip), with 2,000 and with
-// 100,000 points, against a minimal GLX program that draws the same geometry from a display list
-// with the same GL state in a window of the same size. Prints both rates and their ratio (below
-// 1: the viewer is slower).
+// Frame time of a shown VrGLViewer drawing the test program's attractor the fancy way (lit spheres
+// joined by cylinders, under fog) and the quick way (points joined by a line strip), against a
+// plain GLX program drawing the same scene as its author would write it: one display list of GLU
+// spheres and cylinders, or of points and a line strip, in rainbow colours, in the test program's
+// 600 x 560 viewport. Every frame of either side ends on the server: the reference swaps, calls
+// glFinish and makes a round trip; the viewer paints (which swaps) and makes a round trip. The
+// sides take turns round by round; prints the median frame times and the median of the rounds'
+// ratios (above 1: the viewer is slower). "bench_viewer --full" adds the fancy form at 1,000,000.
 #include "VrApp.h"
 #include "VrGLVertices.h"
 #include "VrGLViewer.h"
@@ -10,6 +13,7 @@
 #include "VrProcess.h"
 #include "VrTopWindow.h"
 #include "platform/VrPlatform.h"
+#include "reference/LorenzPoints.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -20,63 +24,50 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int Width = 400;
-constexpr int Height = 300;
-// Each measurement runs at least this long (or this many frames), after one frame that compiles.
-constexpr double MinSeconds = 1.0;
-constexpr int MaxFrames = 300;
+// The test program's quick viewer when only it is shown.
+constexpr int Width = 600;
+constexpr int Height = 560;
+// The test program's graphs: spheres and cylinders of 6 and 3 pixels.
+constexpr float PointSize = 6.0f;
+constexpr float LineWidth = 3.0f;
+constexpr int Rounds = 5;
+// A round of one side lasts at least this long and this many frames, after one that compiles.
+constexpr double RoundSeconds = 0.3;
+constexpr int RoundFrames = 2;
 
 struct Form {
     const char* name;
     bool fancy;
-    uint32_t vertexOptions;
-    float pointSize;
-    float lineWidth;
 };
 
-const Form forms[] = {
-    {"fancy", true, VerticesPoints | VerticesLines | ShapeDrawSurface | ShapeSmoothShading, 6.0f, 3.0f},
-    {"quick", false, VerticesPoints | VerticesLines, 4.0f, 1.0f},
-};
-
-std::vector<VrVector3> lorenz(size_t n)
+// Milliseconds per frame over one round of the frame function.
+double msPerFrame(const std::function<void()>& frame)
 {
-    double x = 0.1, y = 0, z = 0;
-    std::vector<VrVector3> points;
-    points.reserve(n);
-    for (size_t i = 0; i < n; i++) {
-        const double ny = y + 0.005 * (x * (46.92 - z) - y);
-        const double nz = z + 0.005 * (x * y - z * 4.0);
-        const double nx = x + (y - x) * 28.0 * 0.005;
-        x = nx, y = ny, z = nz;
-        points.push_back({float(x * 4), float(y * 4), float(z * 4)});
-    }
-    return points;
-}
-
-// Frames per second of the frame function, which ends each frame finished.
-double framesPerSecond(const std::function<void()>& frame)
-{
-    frame();
     int frames = 0;
     const auto start = std::chrono::steady_clock::now();
     double elapsed = 0.0;
-    while (frames < 1 || (elapsed < MinSeconds && frames < MaxFrames)) {
+    while (frames < RoundFrames || elapsed < RoundSeconds) {
         frame();
         frames++;
         elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    return frames / elapsed;
+    return elapsed * 1000.0 / frames;
 }
 
-// The reference: a bare GLX window and context, and the geometry in one display list.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The reference: a bare GLX window and context, and the whole scene in one display list.
 class Reference {
 public:
     bool open()
@@ -84,26 +75,19 @@ public:
         display = XOpenDisplay(nullptr);
         if (!display)
             return false;
-        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER,
-                                  True, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-        if (!configs || count == 0)
-            return false;
-        GLXFBConfig config = configs[0];
-        XFree(configs);
-        XVisualInfo* info = glXGetVisualFromFBConfig(display, config);
+        int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                            GLX_DEPTH_SIZE, 24, None};
+        XVisualInfo* info = glXChooseVisual(display, DefaultScreen(display), attributes);
         if (!info)
             return false;
         XSetWindowAttributes set{};
         set.colormap = XCreateColormap(display, DefaultRootWindow(display), info->visual, AllocNone);
-        set.border_pixel = 0;
-        window = XCreateWindow(display, DefaultRootWindow(display), 500, 40, Width, Height, 0, info->depth,
-                               InputOutput, info->visual, CWColormap | CWBorderPixel, &set);
+        window = XCreateWindow(display, DefaultRootWindow(display), 660, 40, Width, Height, 0, info->depth,
+                               InputOutput, info->visual, CWColormap, &set);
+        context = glXCreateContext(display, info, nullptr, True);
         XFree(info);
         XMapWindow(display, window);
         XSync(display, False);
-        context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
         return context && glXMakeCurrent(display, window, context);
     }
 
@@ -120,115 +104,104 @@ public:
         XCloseDisplay(display);
     }
 
-    void compile(const Form& form, const std::vector<VrVector3>& points)
+    // The viewer's frames make its own context current on this thread; the reference's rounds
+    // start by taking theirs back, as the program alone would never need to.
+    void makeCurrent() { glXMakeCurrent(display, window, context); }
+
+    void compile(const Form& form, const std::vector<LorenzPoint>& points)
     {
-        glXMakeCurrent(display, window, context);
+        makeCurrent();
         if (list)
-            glDeleteLists(list, 2);
-        list = glGenLists(2);
-        GLUquadric* quadric = gluNewQuadric();
-        gluQuadricDrawStyle(quadric, GLU_FILL);
-        glNewList(list + 1, GL_COMPILE);
-        gluSphere(quadric, form.pointSize * 0.5, 12, 12);
-        glEndList();
-        const float white[4] = {1, 1, 1, 1};
+            glDeleteLists(list, 1);
+        list = glGenLists(1);
         glNewList(list, GL_COMPILE);
         if (form.fancy) {
-            for (const VrVector3& p : points) {
-                glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+            GLUquadric* quadric = gluNewQuadric();
+            for (const LorenzPoint& p : points) {
+                glColor3f(p.r, p.g, p.b);
                 glPushMatrix();
                 glTranslatef(p.x, p.y, p.z);
-                glCallList(list + 1);
+                gluSphere(quadric, PointSize * 0.5, 12, 12);
                 glPopMatrix();
             }
             for (size_t i = 0; i + 1 < points.size(); i++)
-                cylinder(quadric, form, points[i], points[i + 1]);
+                cylinder(quadric, points[i], points[i + 1]);
+            gluDeleteQuadric(quadric);
         } else {
-            glPointSize(form.pointSize);
+            glPointSize(PointSize);
             glBegin(GL_POINTS);
-            for (const VrVector3& p : points) {
-                glColor4fv(white);
-                glVertex3fv(p.data());
+            for (const LorenzPoint& p : points) {
+                glColor3f(p.r, p.g, p.b);
+                glVertex3f(p.x, p.y, p.z);
             }
             glEnd();
-            glLineWidth(form.lineWidth);
+            glLineWidth(LineWidth);
             glBegin(GL_LINE_STRIP);
-            for (const VrVector3& p : points) {
-                glColor4fv(white);
-                glVertex3fv(p.data());
+            for (const LorenzPoint& p : points) {
+                glColor3f(p.r, p.g, p.b);
+                glVertex3f(p.x, p.y, p.z);
             }
             glEnd();
         }
         glEndList();
-        gluDeleteQuadric(quadric);
     }
 
-    // One frame in the viewer's state: its volume, transform, light, material and fog.
+    // One frame with the viewer's camera, so that both sides draw the same picture.
     void frame(const Form& form, const VrGLViewer& viewer)
     {
         glViewport(0, 0, Width, Height);
         glClearColor(0, 0, 0, 1);
-        glClearDepth(1.0);
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const VrGLViewport& v = viewer.getViewport();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glFrustum(v.left, v.right, v.bottom, v.top, v.hither, v.yon);
         glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        VrGLLight light;
-        viewer.lightSource(light);
-        glEnable(GL_LIGHT0);
-        light.apply(GL_LIGHT0);
-        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
-        glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-        viewer.getMaterial().apply(GL_FRONT_AND_BACK);
+        glLoadMatrixf(viewer.getTransform().m);
         if (form.fancy) {
+            const float white[4] = {1, 1, 1, 1};
+            glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+            glEnable(GL_LIGHT0);
+            glEnable(GL_LIGHTING);
+            glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+            glEnable(GL_COLOR_MATERIAL);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 128.0f);
             glEnable(GL_FOG);
             const float black[4] = {0, 0, 0, 1};
             glFogfv(GL_FOG_COLOR, black);
+            glFogi(GL_FOG_MODE, GL_LINEAR);
             glFogf(GL_FOG_START, float(viewer.getEyeDistance() - viewer.getDiameter() * 0.5));
             glFogf(GL_FOG_END, float(viewer.getEyeDistance() + viewer.getDiameter()));
-            glFogi(GL_FOG_MODE, GL_LINEAR);
-            glEnable(GL_LIGHTING);
-            glEnable(GL_AUTO_NORMAL);
             glShadeModel(GL_SMOOTH);
         } else {
-            glDisable(GL_FOG);
             glDisable(GL_LIGHTING);
-            glShadeModel(GL_SMOOTH);
+            glDisable(GL_FOG);
         }
-        glLoadMatrixf(viewer.getTransform().m);
         glCallList(list);
         glXSwapBuffers(display, window);
         glFinish();
+        XSync(display, False);
     }
 
 private:
-    // The quadric's +z axis turned onto the segment, as the vertex set does it.
-    static void cylinder(GLUquadric* quadric, const Form& form, const VrVector3& from, const VrVector3& to)
+    // A cylinder along the segment: the quadric's +z axis turned onto it about their cross product.
+    static void cylinder(GLUquadric* quadric, const LorenzPoint& from, const LorenzPoint& to)
     {
-        const VrVector3 d = to - from;
-        const float length = d.length();
-        if (!(length > 0.0f) || length < form.pointSize * 0.8f)
+        const float dx = to.x - from.x, dy = to.y - from.y, dz = to.z - from.z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (length <= 0.0f)
             return;
+        glColor3f(from.r, from.g, from.b);
         glPushMatrix();
         glTranslatef(from.x, from.y, from.z);
-        const VrVector3 n = d * (1.0f / length);
-        const float s = d.z < 0.0f ? 1.0f : -1.0f;
-        VrVector3 axis(n.y * s, -n.x * s, 0.0f);
-        const float sine = std::min(axis.length(), 1.0f);
-        float angle = std::asin(sine) * 57.29578f;
-        if (d.z < 0.0f) {
-            angle += 180.0f;
-            if (sine == 0.0f)
-                axis = {1.0f, 0.0f, 0.0f};
-        }
-        if (sine > 0.0f || d.z < 0.0f)
-            glRotatef(angle, axis.x, axis.y, axis.z);
-        gluCylinder(quadric, form.lineWidth * 0.5, form.lineWidth * 0.5, length, 8, 8);
+        const float angle = std::acos(std::clamp(dz / length, -1.0f, 1.0f)) * 57.29578f;
+        if (dx != 0.0f || dy != 0.0f)
+            glRotatef(angle, -dy, dx, 0.0f);
+        else if (dz < 0.0f)
+            glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+        gluCylinder(quadric, LineWidth * 0.5, LineWidth * 0.5, length, 8, 8);
         glPopMatrix();
     }
 
@@ -251,6 +224,7 @@ void pump(VrApp& app, int ms)
 
 int main(int argc, char** argv)
 {
+    const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
     VrProcess process(argc, argv);
     VrApp app("viewerbench", "Corvane");
     app.init(argc, argv);
@@ -261,7 +235,7 @@ int main(int argc, char** argv)
     app.create();
     VrGLVisual visual(&app, VisualDoubleBuffer);
     auto* shell = new VrTopWindow(&app, "Viewer bench", nullptr, nullptr, DecorAll, 40, 40, Width, Height);
-    auto* viewer = new VrGLViewer(shell, &visual, nullptr, 0, 0x33C, 0, 0, Width, Height);
+    auto* viewer = new VrGLViewer(shell, &visual, nullptr, 0, LayoutFillX | LayoutFillY, 0, 0, Width, Height);
     viewer->setBackground({0, 0, 0, 1}, 2);
     shell->create();
     shell->show();
@@ -273,31 +247,47 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::printf("%-6s %8s %14s %14s %8s\n", "form", "points", "viewer fps", "reference fps", "ratio");
-    for (size_t count : {size_t(2000), size_t(100000)}) {
-        std::vector<VrVector3> points = lorenz(count);
+    const Form forms[] = {{"fancy", true}, {"quick", false}};
+    std::printf("%-6s %8s %12s %14s %8s\n", "form", "points", "viewer ms", "reference ms", "ratio");
+    for (size_t count : {size_t(2000), size_t(100000), size_t(1000000)}) {
+        const std::vector<LorenzPoint> colouredPoints = lorenzPoints(int(count));
+        std::vector<VrVector3> points;
+        for (const LorenzPoint& p : colouredPoints)
+            points.push_back({p.x, p.y, p.z});
         for (const Form& form : forms) {
-            VrGLVertices graph(0, 0, 0, form.vertexOptions, points.data(), uint32_t(points.size()), form.pointSize,
-                               form.lineWidth);
-            graph.setColour({1, 1, 1, 1});
-            viewer->setOptions(form.fancy ? (0x33C | ViewerFog) : 0x33C);
+            if (form.fancy && count > 100000 && !full)
+                continue;
+            uint32_t options = VerticesPoints | VerticesLines;
+            if (form.fancy)
+                options |= ShapeDrawSurface | ShapeSmoothShading;
+            VrGLVertices graph(0, 0, 0, options, points.data(), uint32_t(points.size()), PointSize, LineWidth);
+            graph.setColourGenerator(&VrGLVertices::rainbowColourGenerator, nullptr);
+            viewer->setOptions(uint32_t(LayoutFillX | LayoutFillY) | (form.fancy ? uint32_t(ViewerFog) : 0u));
             viewer->setScene(&graph);
             viewer->fitToBox(graph.boundingBox());
             pump(app, 50);
-            double viewerFps = framesPerSecond([&] {
+            auto viewerFrame = [&] {
                 viewer->handle(viewer, vrSelector(MsgPaint, 0), nullptr);
-                viewer->makeContextCurrent();
-                glFinish();
-                viewer->releaseContext();
-            });
+                app.platform()->sync();
+            };
+            reference.compile(form, colouredPoints);
+            auto referenceFrame = [&] { reference.frame(form, *viewer); };
+            // The first frame of each side compiles its lists.
+            viewerFrame();
+            reference.makeCurrent();
+            referenceFrame();
+            std::vector<double> viewerMs, referenceMs, ratios;
+            for (int round = 0; round < Rounds; round++) {
+                viewerMs.push_back(msPerFrame(viewerFrame));
+                reference.makeCurrent();
+                referenceMs.push_back(msPerFrame(referenceFrame));
+                ratios.push_back(viewerMs.back() / referenceMs.back());
+            }
+            std::printf("%-6s %8zu %12.2f %14.2f %8.3f\n", form.name, count, median(viewerMs), median(referenceMs),
+                        median(ratios));
+            std::fflush(stdout);
             viewer->setScene(nullptr);
             pump(app, 20);
-
-            reference.compile(form, points);
-            double referenceFps = framesPerSecond([&] { reference.frame(form, *viewer); });
-            std::printf("%-6s %8zu %14.2f %14.2f %8.3f\n", form.name, count, viewerFps, referenceFps,
-                        viewerFps / referenceFps);
-            std::fflush(stdout);
         }
     }
     delete shell;
