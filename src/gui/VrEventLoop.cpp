@@ -643,12 +643,28 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
     paints.push_back(Paint{window, x, y, x + width, y + height});
 }
 
+namespace {
+
+// A window whose own or an ancestor's state is hidden cannot be seen; showing it maps it, and the
+// exposure that follows asks for its paint.
+bool shownOnScreen(const VrWindow* window)
+{
+    for (; window; window = window->getParent())
+        if (!window->isShown())
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool VrEventLoop::flushPaints()
 {
     bool any = false;
     while (!paints.empty()) {
         Paint paint = paints.front();
         paints.erase(paints.begin());
+        if (!shownOnScreen(paint.window))
+            continue;
         auto clampShort = [](int value) { return int16_t(std::clamp(value, int(INT16_MIN), int(INT16_MAX))); };
         record.synthetic = true;
         record.rect = VrEventRecord::Rect{clampShort(paint.x), clampShort(paint.y), clampShort(paint.right - paint.x),

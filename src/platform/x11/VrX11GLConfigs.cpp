@@ -5,7 +5,10 @@
 
 #include "platform/VrPlatformError.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -38,21 +41,35 @@ VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
     bool swapMethodKnown = extensions && std::strstr(extensions, "GLX_OML_swap_method");
     all = glXGetFBConfigs(display, screen, &allCount);
     dl_iterate_phdr(keepGLDriverLoaded, nullptr);
-    for (int i = 0; i < allCount; ++i) {
-        GLXFBConfig native = all[i];
+    // Each attribute query checks its configuration against the whole list, so the driver's own
+    // choice does the filtering in one pass and only the candidates are asked for more.
+    const int wanted[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                          GLX_CONFIG_CAVEAT, int(GLX_DONT_CARE), GLX_TRANSPARENT_TYPE, int(GLX_DONT_CARE),
+                          GLX_DOUBLEBUFFER, int(GLX_DONT_CARE), GLX_STEREO, int(GLX_DONT_CARE), None};
+    int candidateCount = 0;
+    GLXFBConfig* candidates = glXChooseFBConfig(display, screen, wanted, &candidateCount);
+    std::unordered_map<GLXFBConfig, int> numbers;
+    for (int i = 0; i < allCount; ++i)
+        numbers.emplace(all[i], i + 1);
+    // Listed in the driver's numbering, which the choice has sorted otherwise.
+    std::vector<std::pair<int, GLXFBConfig>> numbered;
+    for (int i = 0; i < candidateCount; ++i)
+        if (auto number = numbers.find(candidates[i]); number != numbers.end())
+            numbered.emplace_back(number->second, candidates[i]);
+    if (candidates)
+        XFree(candidates);
+    std::sort(numbered.begin(), numbered.end());
+    for (const auto& [number, native] : numbered) {
         auto attribute = [&](int name) {
             int value = 0;
             glXGetFBConfigAttrib(display, native, name, &value);
             return value;
         };
-        if (!(attribute(GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) || !(attribute(GLX_RENDER_TYPE) & GLX_RGBA_BIT) ||
-            !attribute(GLX_X_RENDERABLE))
-            continue;
         XVisualInfo* info = glXGetVisualFromFBConfig(display, native);
         if (!info)
             continue;
         VrGLConfig config;
-        config.index = i + 1;
+        config.index = number;
         config.redBits = attribute(GLX_RED_SIZE);
         config.greenBits = attribute(GLX_GREEN_SIZE);
         config.blueBits = attribute(GLX_BLUE_SIZE);

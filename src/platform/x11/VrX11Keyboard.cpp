@@ -74,16 +74,24 @@ VrX11Keyboard::VrX11Keyboard(VrX11Display& display) : display(display)
     if (XkbGetNamedIndicator(dpy, scrollName, &index, nullptr, nullptr, nullptr))
         scrollLockIndicator = index;
     refreshScrollLock();
+}
 
-    // The input method composes characters in the user's locale; without one the text comes
-    // from the key symbols alone.
-    if (XSupportsLocale()) {
-        XSetLocaleModifiers("");
+// The input method composes characters in the user's locale; without one the text comes from
+// the key symbols alone. Opening it reads the locale's compose table, so it waits for the first
+// key rather than delaying the first frame.
+void VrX11Keyboard::openInputMethod()
+{
+    if (inputMethodTried)
+        return;
+    inputMethodTried = true;
+    if (!XSupportsLocale())
+        return;
+    Display* dpy = display.display();
+    XSetLocaleModifiers("");
+    inputMethod = XOpenIM(dpy, nullptr, nullptr, nullptr);
+    if (!inputMethod) {
+        XSetLocaleModifiers("@im=none");
         inputMethod = XOpenIM(dpy, nullptr, nullptr, nullptr);
-        if (!inputMethod) {
-            XSetLocaleModifiers("@im=none");
-            inputMethod = XOpenIM(dpy, nullptr, nullptr, nullptr);
-        }
     }
 }
 
@@ -162,13 +170,14 @@ uint32_t VrX11Keyboard::stateAfterButton(unsigned xState, unsigned button, bool 
 
 bool VrX11Keyboard::filter(XEvent& event)
 {
-    if (inputMethod && (event.type == KeyPress || event.type == KeyRelease))
+    if (event.type == KeyPress || event.type == KeyRelease)
         inputContext(event.xkey.window);
     return XFilterEvent(&event, None);
 }
 
 XIC VrX11Keyboard::inputContext(Window window)
 {
+    openInputMethod();
     if (!inputMethod || !display.isTopLevel(window))
         return nullptr;
     auto found = inputContexts.find(window);

@@ -43,6 +43,7 @@ public:
 private:
     uint32_t keyCode(XKeyEvent& event, KeySym lookedUp) const;
     XIC inputContext(Window window);
+    void openInputMethod();
     uint32_t stateAfterKey(KeySym symbol, unsigned keycode, bool press, uint32_t before);
 
     VrX11Display& display;
@@ -55,5 +56,6 @@ private:
     // Lock state of Caps Lock and Num Lock as their last press left it, for the release.
     uint32_t locksAfterPress = 0;
     XIM inputMethod = nullptr;
+    bool inputMethodTried = false;
     std::unordered_map<Window, XIC> inputContexts;
 };
