@@ -11,11 +11,15 @@ set_target_properties(vr PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${VR_SO
 
 # Users include headers by class name, so every module's headers go into one
 # folder; two modules with a header of the same name would overwrite each other.
-file(GLOB VR_HEADER_FOLDERS LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/include/*)
+file(GLOB VR_INCLUDE_ENTRIES LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/include/*)
+set(VR_HEADER_FOLDERS "")
 set(VR_HEADER_NAMES "")
-foreach(folder ${VR_HEADER_FOLDERS})
-  file(GLOB headers RELATIVE ${folder} ${folder}/*.h)
-  list(APPEND VR_HEADER_NAMES ${headers})
+foreach(folder ${VR_INCLUDE_ENTRIES})
+  if(IS_DIRECTORY ${folder})
+    file(GLOB headers RELATIVE ${folder} ${folder}/*.h)
+    list(APPEND VR_HEADER_FOLDERS ${folder}/)
+    list(APPEND VR_HEADER_NAMES ${headers})
+  endif()
 endforeach()
 set(VR_DISTINCT_HEADER_NAMES ${VR_HEADER_NAMES})
 list(REMOVE_DUPLICATES VR_DISTINCT_HEADER_NAMES)
@@ -23,7 +27,6 @@ if(NOT VR_HEADER_NAMES STREQUAL VR_DISTINCT_HEADER_NAMES)
   message(FATAL_ERROR "Two folders of include/ hold a header of the same name; "
                       "the installed headers share one folder, so rename one of them")
 endif()
-list(TRANSFORM VR_HEADER_FOLDERS APPEND /)
 install(DIRECTORY ${VR_HEADER_FOLDERS}
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vr
         COMPONENT Development
@@ -32,8 +35,9 @@ install(DIRECTORY ${VR_HEADER_FOLDERS}
 # The public headers are C++20.
 target_compile_features(vr INTERFACE cxx_std_20)
 
-# A sanitizer build's library needs the sanitizer's runtime loaded first, so
-# its users link with the same flag; a normal build adds nothing.
+# Users link with the library, the thread flag where the platform needs one
+# and, for a sanitizer build, the sanitizer: its runtime must be loaded before
+# the library. A normal build adds nothing to their link.
 set(VR_PC_LIBS "-L\${libdir} -lvr")
 if(CMAKE_THREAD_LIBS_INIT)
   string(APPEND VR_PC_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
