@@ -29,8 +29,9 @@ fresh_consumer() {
 expect_prefix_library() {
   local loaded
   loaded=$(ldd "$1" | awk '$1 ~ /^libvr\.so/ { print $3 }')
-  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$libdir/libvr.so.$VR_SOVERSION")" ] ||
+  if [ -z "$loaded" ] || [ "$(realpath "$loaded")" != "$(realpath "$libdir/libvr.so.$VR_SOVERSION")" ]; then
     fail "$1 loads libvr from '$loaded', not from $libdir"
+  fi
 }
 
 # Runs a consumer with a settings folder of its own; it must exit 0.
