@@ -45,7 +45,13 @@ endif()
 # Frames and line tables for the backtraces of exception reports.
 add_compile_options(-g)
 
-# Warnings are errors in our own code; third-party headers come in as SYSTEM.
+# Our own code builds with every common warning; third-party headers come in
+# as SYSTEM. Warnings fail the build only when asked (scripts/test, CI): a
+# newer compiler's new or false warning must not stop a user's build.
+option(VR_WARNINGS_AS_ERRORS "Treat warnings in the project's own code as errors" OFF)
 function(vr_strict_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VR_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

@@ -7,8 +7,6 @@ find_package(X11 REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft fontconfig)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 
 # libbacktrace ships with g++ as a static archive next to its runtime. Under
 # clang, ask g++ itself, and take only the two libbacktrace headers from its

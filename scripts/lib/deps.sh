@@ -11,7 +11,7 @@ VR_PACKAGES=(
   libdw-dev
   xvfb xauth x11-utils x11-apps xclip xdotool openbox
   imagemagick pngcheck gzip
-  libfltk1.3-dev
+  libfltk1.3-dev desktop-file-utils
   clang libclang-rt-14-dev
 )
 

@@ -103,9 +103,14 @@ public:
 
 std::string describe(const InputRecorder& recorder)
 {
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal + a temporary string.
     std::string text = "seen:";
-    for (const InputRecorder::Seen& seen : recorder.messages)
-        text += " " + std::to_string(seen.type) + "/" + std::to_string(seen.id);
+    for (const InputRecorder::Seen& seen : recorder.messages) {
+        text += ' ';
+        text += std::to_string(seen.type);
+        text += '/';
+        text += std::to_string(seen.id);
+    }
     return text;
 }
 

@@ -92,7 +92,10 @@ pid_t startServer(std::string& displayName)
     if (got <= 0)
         return -1;
     number[got] = '\0';
-    displayName = std::string(":") + std::to_string(std::atoi(number));
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) when a string is assigned or summed here.
+    displayName.clear();
+    displayName += ':';
+    displayName += std::to_string(std::atoi(number));
     return pid;
 }
 
