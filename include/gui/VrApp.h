@@ -172,6 +172,10 @@ public:
 
     const VrString& getDisplayName() const { return displayName; }
     VrRegistry& reg() const { return *registry; }
+    // How window managers and task bars group and label the application's windows (WM_CLASS):
+    // the instance is the application's name, the class that name with a capital first letter.
+    VrString windowInstanceName() const;
+    VrString windowClassName() const;
     VrVisual* getMonoVisual() const { return monoVisual; }
     VrVisual* getDefaultVisual() const { return defaultVisual; }
     VrFont* getNormalFont() const { return normalFont; }
