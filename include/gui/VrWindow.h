@@ -88,7 +88,10 @@ public:
         IdAccel,
         IdUnpost,
         IdPost = 39,
-        // 40 to 53 are reserved.
+        // The value commands of 64-bit variables; data points to an int64_t.
+        IdSetLongValue = 40,
+        IdGetLongValue = 41,
+        // 42 to 53 are reserved.
         IdLast = 54,
     };
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +46,8 @@ VR_MESSAGE_MAP(VrTextField) = {
     VR_MAP(MsgCommand, VrWindow::IdSetRealValue, &VrTextField::onCmdSetRealValue),
     VR_MAP(MsgCommand, VrWindow::IdSetStringValue, &VrTextField::onCmdSetStringValue),
     VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrTextField::onCmdGetIntValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetLongValue, &VrTextField::onCmdSetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetLongValue, &VrTextField::onCmdGetLongValue),
     VR_MAP(MsgCommand, VrWindow::IdGetRealValue, &VrTextField::onCmdGetRealValue),
     VR_MAP(MsgCommand, VrWindow::IdGetStringValue, &VrTextField::onCmdGetStringValue),
     VR_MAP(MsgCommand, VrWindow::IdSetTipString, &VrTextField::onCmdSetTip),
@@ -126,18 +127,17 @@ VrString printableOnly(const VrString& text)
 
 int32_t VrTextField::parseInteger(const char* text)
 {
+    return int32_t(std::clamp<int64_t>(parseLongInteger(text), INT32_MIN, INT32_MAX));
+}
+
+int64_t VrTextField::parseLongInteger(const char* text)
+{
     if (!text)
         return 0;
-    errno = 0;
     char* end = nullptr;
-    long long parsed = std::strtoll(text, &end, 10);
-    if (end == text)
-        return 0;
-    if (parsed > INT32_MAX)
-        return INT32_MAX;
-    if (parsed < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(parsed);
+    // strtoll already stops at the 64-bit limits.
+    const long long parsed = std::strtoll(text, &end, 10);
+    return end == text ? 0 : int64_t(parsed);
 }
 
 bool VrTextField::isIntegerText(const char* text)
@@ -1261,6 +1261,20 @@ int32_t VrTextField::onCmdGetIntValue(VrObject*, VrSelector, void* data)
 {
     if (data)
         *static_cast<int32_t*>(data) = parseInteger(contents.text());
+    return 1;
+}
+
+int32_t VrTextField::onCmdSetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setText(VrStringFromFormat("%lld", static_cast<long long>(*static_cast<const int64_t*>(data))));
+    return 1;
+}
+
+int32_t VrTextField::onCmdGetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<int64_t*>(data) = parseLongInteger(contents.text());
     return 1;
 }
 
