@@ -80,6 +80,8 @@ public:
     int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetLongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetULongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetULongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetIntRange(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetIntRange(VrObject* sender, VrSelector selector, void* data);
 

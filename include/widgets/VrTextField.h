@@ -70,6 +70,8 @@ public:
     static int32_t parseInteger(const char* text);
     // The same in 64 bits, stopping at the 64-bit limits.
     static int64_t parseLongInteger(const char* text);
+    // Unsigned: a negative number gives 0, a number beyond 64 bits the largest.
+    static uint64_t parseUnsignedLongInteger(const char* text);
     // The integer and real forms that the field's modes accept.
     static bool isIntegerText(const char* text);
     static bool isRealText(const char* text);
@@ -158,6 +160,8 @@ public:
     int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetLongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetULongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetULongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetRealValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetStringValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetTip(VrObject* sender, VrSelector selector, void* data);

@@ -112,10 +112,9 @@ int32_t VrDataTarget::onUpdValue(VrObject* sender, VrSelector, void*)
     case DataLong:
     case DataULong: {
         // Whole to the widgets that take 64 bits, the low half to the others.
-        int64_t whole = as<int64_t>(data);
-        if (ask(sender, this, VrWindow::IdSetLongValue, &whole))
+        if (ask(sender, this, type == DataLong ? VrWindow::IdSetLongValue : VrWindow::IdSetULongValue, data))
             return 1;
-        i = low32(uint64_t(whole));
+        i = low32(as<uint64_t>(data));
         break;
     }
     case DataInt:
@@ -170,9 +169,9 @@ int32_t VrDataTarget::onCmdValue(VrObject* sender, VrSelector selector, void*)
         break;
     case DataLong:
     case DataULong: {
-        int64_t taken = as<int64_t>(data);
-        if (ask(sender, this, VrWindow::IdGetLongValue, &taken)) {
-            as<int64_t>(data) = taken;
+        uint64_t taken = as<uint64_t>(data);
+        if (ask(sender, this, type == DataLong ? VrWindow::IdGetLongValue : VrWindow::IdGetULongValue, &taken)) {
+            as<uint64_t>(data) = taken;
             break;
         }
         // A widget of 32 bits sees the low half only: a value it gives back unchanged leaves

@@ -30,6 +30,8 @@ VR_MESSAGE_MAP(VrSpinner) = {
     VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrSpinner::onCmdGetIntValue),
     VR_MAP(MsgCommand, VrWindow::IdSetLongValue, &VrSpinner::onCmdSetLongValue),
     VR_MAP(MsgCommand, VrWindow::IdGetLongValue, &VrSpinner::onCmdGetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetULongValue, &VrSpinner::onCmdSetULongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetULongValue, &VrSpinner::onCmdGetULongValue),
     VR_MAP(MsgCommand, VrWindow::IdSetIntRange, &VrSpinner::onCmdSetIntRange),
     VR_MAP(MsgCommand, VrWindow::IdGetIntRange, &VrSpinner::onCmdGetIntRange),
 };
@@ -358,6 +360,21 @@ int32_t VrSpinner::onCmdGetLongValue(VrObject*, VrSelector, void* data)
 {
     if (data)
         *static_cast<int64_t*>(data) = value;
+    return 1;
+}
+
+int32_t VrSpinner::onCmdSetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setValue(int32_t(std::min<uint64_t>(*static_cast<const uint64_t*>(data), INT32_MAX)));
+    return 1;
+}
+
+// An unsigned variable takes a negative value as 0.
+int32_t VrSpinner::onCmdGetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<uint64_t*>(data) = uint64_t(std::max(value, 0));
     return 1;
 }
 

@@ -39,6 +39,8 @@ public:
             break;
         case VrWindow::IdSetLongValue:
         case VrWindow::IdGetLongValue:
+        case VrWindow::IdSetULongValue:
+        case VrWindow::IdGetULongValue:
             // A widget of 32 bits knows nothing of the 64-bit commands.
             return 0;
         default:
@@ -210,7 +212,7 @@ TEST_F(SpinnerTest, SignedCharThroughASpinnerIsTruncatedToEightBits)
 TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
 {
     int64_t wide = (int64_t(1) << 40) + 5;
-    uint64_t unsignedWide = uint64_t(1) << 50;
+    uint64_t unsignedWide = (uint64_t(1) << 63) + 1;
     VrDataTarget binding(wide);
     VrDataTarget unsignedBinding(unsignedWide);
     VrTopWindow* top = shell(320, 90);
@@ -221,7 +223,7 @@ TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
     realize(top);
     updatePass();
     EXPECT_EQ(field->getText(), "1099511627781");
-    EXPECT_EQ(unsignedField->getText(), "1125899906842624");
+    EXPECT_EQ(unsignedField->getText(), "9223372036854775809");
 
     moveTo(field, 5, 10);
     button(true);
@@ -236,6 +238,19 @@ TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
     EXPECT_EQ(wide, -(int64_t(1) << 62) - 1);
     updatePass();
     EXPECT_EQ(field->getText(), "-4611686018427387905");
+
+    // Unsigned: all 64 bits, and a negative number is the least there is.
+    moveTo(unsignedField, 5, 10);
+    button(true);
+    button(false);
+    chord({XK_Control_L}, 'a');
+    type("18446744073709551615");
+    tap(XK_Return);
+    EXPECT_EQ(unsignedWide, UINT64_MAX);
+    chord({XK_Control_L}, 'a');
+    type("-3");
+    tap(XK_Return);
+    EXPECT_EQ(unsignedWide, 0u);
     delete top;
 }
 
@@ -251,5 +266,13 @@ TEST_F(SpinnerTest, SpinnerBoundToA64BitVariableShowsTheNearestEnd)
     spinner->setValue(-12);
     send(binding, spinner, MsgCommand, VrDataTarget::IdValue);
     EXPECT_EQ(wide, -12);
+
+    uint64_t unsignedWide = UINT64_MAX;
+    VrDataTarget unsignedBinding(unsignedWide);
+    send(unsignedBinding, spinner, MsgUpdate, VrDataTarget::IdValue);
+    EXPECT_EQ(spinner->getValue(), INT32_MAX);
+    spinner->setValue(-12);
+    send(unsignedBinding, spinner, MsgCommand, VrDataTarget::IdValue);
+    EXPECT_EQ(unsignedWide, 0u) << "an unsigned variable holds no negative value";
     delete top;
 }
