@@ -44,6 +44,15 @@ int32_t scaled(uint32_t size)
     return int32_t(VrProcess::scaled(size));
 }
 
+// The columns a spinner needs to show its largest value whole.
+int32_t digitsOf(uint32_t limit)
+{
+    int32_t digits = 1;
+    for (; limit >= 10; limit /= 10)
+        digits++;
+    return digits;
+}
+
 VrGLVertices::ColourGenerator generatorFor(uint16_t id)
 {
     switch (id) {
@@ -59,7 +68,10 @@ VrGLVertices::ColourGenerator generatorFor(uint16_t id)
 }  // namespace
 
 Window::Window(VrApp* application)
-    : VrMainWindow(application, "Corvane Quadrivu", nullptr, nullptr, DecorAll, 50, 50, 800, 600)
+    // Not shrinkable: the window manager keeps it at least as large as the controls need,
+    // while it still grows, and maximises, at will.
+    : VrMainWindow(application, "Corvane Quadrivu", nullptr, nullptr, DecorAll & ~uint32_t(DecorShrinkable), 50, 50,
+                   800, 600)
 {
     // A value typed into a spinner is held to what a tick can handle before any tick sees it.
     maxPointsTarget.addCallback([this] { maxPoints = std::min(maxPoints, MaxPointsLimit); });
@@ -118,13 +130,15 @@ void Window::buildWidgets()
 
     auto* maxRow = new VrHorizontalFrame(controls, 0, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
     new VrLabel(maxRow, "Maximum Points:", nullptr, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
-    new VrSpinner(maxRow, 6, &maxPointsTarget, VrDataTarget::IdValue, uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2,
-                  p2, p2, p2);
+    auto* maxSpinner = new VrSpinner(maxRow, digitsOf(MaxPointsLimit), &maxPointsTarget, VrDataTarget::IdValue,
+                                     uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2, p2, p2, p2);
+    maxSpinner->setRange(0, int32_t(MaxPointsLimit));
 
     auto* addRow = new VrHorizontalFrame(controls, 0, 0, 0, 0, 0, p4, p4, p4, p4, p4, p4);
     new VrLabel(addRow, "Add Points:", nullptr, IconBeforeText, 0, 0, 0, 0, p2, p2, p2, p2);
-    new VrSpinner(addRow, 4, &addPointsTarget, VrDataTarget::IdValue, uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2,
-                  p2, p2, p2);
+    auto* addSpinner = new VrSpinner(addRow, digitsOf(AddPointsLimit), &addPointsTarget, VrDataTarget::IdValue,
+                                     uint32_t(FrameThickSunken) | SpinNoMax, 0, 0, 0, 0, p2, p2, p2, p2);
+    addSpinner->setRange(0, int32_t(AddPointsLimit));
 
     new VrButton(controls, "Copy Camera =>", nullptr, this, IdCopyToQuick, FrameThickRaised | IconBeforeText, 0, 0, 0,
                  0, p2, p2, p2, p2);

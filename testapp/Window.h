@@ -43,7 +43,7 @@ public:
     // What the spinners can ask for. Beyond these a tick would spend its time and memory on
     // points nobody can see: a million points are 12 MB and far more than the fancy viewer draws
     // in any useful time, and a hundred thousand new points per tick already replace a full set
-    // every second.
+    // every second. The spinners' ranges end there, and their fields are as wide as these.
     static constexpr uint32_t MaxPointsLimit = 1000000;
     static constexpr uint32_t AddPointsLimit = 100000;
 

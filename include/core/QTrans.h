@@ -40,6 +40,8 @@ public:
     // Handles the service's command-line options and its lines of "-help" and "-sysinfo";
     // answers true when the process should exit after start-up.
     bool handleOptions(int argc, char** argv, VrStream& out);
+    // Whether the word is one of those options.
+    static bool isOption(const char* word);
 
     // A translation file embedded in a module: its bytes (kept by the caller), whether they
     // are gzip-compressed, and any address inside the module, through which the module's own

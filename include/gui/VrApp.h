@@ -87,6 +87,12 @@ public:
     // Takes the library's options out of argv (argc follows), reads the settings and, when
     // connect is true, opens the display. Bad options end the program with exit code 1.
     virtual void init(int& argc, char** argv, bool connect = true);
+    // "-tracelevel" and "-maxcolors", which init takes out of argv with their values.
+    static bool isApplicationOption(const char* word);
+    // Reports on standard error, with the hint to "-help", each word after argv[0] that looks
+    // like an option and that neither the library nor programOption (may be null) knows; the
+    // program goes on. Answers how many were reported.
+    int reportUnknownOptions(int argc, char** argv, bool (*programOption)(const char*) = nullptr) const;
     // Writes the settings, then stops every running loop with the code.
     virtual void exit(int code);
 
@@ -172,6 +178,10 @@ public:
 
     const VrString& getDisplayName() const { return displayName; }
     VrRegistry& reg() const { return *registry; }
+    // How window managers and task bars group and label the application's windows (WM_CLASS):
+    // the instance is the application's name, the class that name with a capital first letter.
+    VrString windowInstanceName() const;
+    VrString windowClassName() const;
     VrVisual* getMonoVisual() const { return monoVisual; }
     VrVisual* getDefaultVisual() const { return defaultVisual; }
     VrFont* getNormalFont() const { return normalFont; }

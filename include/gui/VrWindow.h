@@ -88,7 +88,13 @@ public:
         IdAccel,
         IdUnpost,
         IdPost = 39,
-        // 40 to 53 are reserved.
+        // The value commands of 64-bit variables; data points to an int64_t, or to a uint64_t
+        // for the unsigned pair.
+        IdSetLongValue = 40,
+        IdGetLongValue = 41,
+        IdSetULongValue = 42,
+        IdGetULongValue = 43,
+        // 44 to 53 are reserved.
         IdLast = 54,
     };
 

@@ -78,6 +78,10 @@ public:
     int32_t onCmdSetValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetIntValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetULongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetULongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetIntRange(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetIntRange(VrObject* sender, VrSelector selector, void* data);
 
@@ -86,6 +90,8 @@ private:
     void stepBy(int64_t step);
     bool editable() const;
     void tellTarget(uint16_t type);
+    // The arrows follow the ends of the range now, not at the next update pass.
+    void showArrowLimits();
 
     VrTextField* textField = nullptr;
     VrArrowButton* upArrow = nullptr;

@@ -68,6 +68,10 @@ public:
     // A base-10 integer with optional white space and sign; no digits give 0, and numbers
     // beyond 32 bits stop at the nearest limit.
     static int32_t parseInteger(const char* text);
+    // The same in 64 bits, stopping at the 64-bit limits.
+    static int64_t parseLongInteger(const char* text);
+    // Unsigned: a negative number gives 0, a number beyond 64 bits the largest.
+    static uint64_t parseUnsignedLongInteger(const char* text);
     // The integer and real forms that the field's modes accept.
     static bool isIntegerText(const char* text);
     static bool isRealText(const char* text);
@@ -154,6 +158,10 @@ public:
     int32_t onCmdSetRealValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetStringValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetIntValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetLongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSetULongValue(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdGetULongValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetRealValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdGetStringValue(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetTip(VrObject* sender, VrSelector selector, void* data);

@@ -771,6 +771,13 @@ bool QTrans::handleOptions(int argc, char** argv, VrStream& out)
     return exitAsked;
 }
 
+bool QTrans::isOption(const char* word)
+{
+    int n = 0;
+    return std::strncmp(word, "-vrtrans-language=", 18) == 0 || std::strncmp(word, "-vrtrans-country=", 17) == 0 ||
+           dumpOption(word, "-vrtrans-dumpgzip", n) || dumpOption(word, "-vrtrans-dump", n);
+}
+
 void QTrans::writeSystemInfo(VrStream& out) const
 {
     struct Translated {

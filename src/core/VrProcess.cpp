@@ -6,6 +6,7 @@
 #include "QBuffer.h"
 #include "QMutex.h"
 #include "QThread.h"
+#include "QTrans.h"
 #include "TransString.h"
 #include "VrAllocGuard.h"
 #include "VrCrashHandler.h"
@@ -359,6 +360,19 @@ bool VrProcess::handleOptions(int argc, char** argv)
         }
     }
     return exitRequested;
+}
+
+bool VrProcess::isLibraryOption(const char* word)
+{
+    if (!word)
+        return false;
+    if (std::strcmp(word, "-help") == 0 || std::strcmp(word, "-sysinfo") == 0)
+        return true;
+    const char* value = nullptr;
+    for (const char* prefix : {"-vrhanded=", "-vrmemoryfull=", "-vrscreenscale=", "-vrscreensize="})
+        if (hasPrefix(word, prefix, value))
+            return true;
+    return QTrans::isOption(word);
 }
 
 bool VrProcess::setHandednessOption(const char* value)

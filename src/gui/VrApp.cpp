@@ -19,10 +19,12 @@
 #include "platform/VrPlatform.h"
 #include "platform/VrSelection.h"
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 VR_MESSAGE_MAP(VrApp) = {
     VR_MAP(MsgCommand, VrApp::IdQuit, &VrApp::onQuit),
@@ -484,6 +486,19 @@ void VrApp::destroy()
 }
 
 // Helpers ---------------------------------------------------------------------------------
+
+VrString VrApp::windowInstanceName() const
+{
+    return registry->applicationName();
+}
+
+VrString VrApp::windowClassName() const
+{
+    std::string name = registry->applicationName().text();
+    if (!name.empty())
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    return VrString(name.c_str());
+}
 
 void VrApp::beep()
 {

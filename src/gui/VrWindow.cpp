@@ -389,7 +389,14 @@ void VrWindow::create()
     VrNativeWindowSpec spec;
     spec.geometry = VrRect{x, y, std::max(width, 1), std::max(height, 1)};
     spec.className = nativeClassName();
+    // Window managers group and label a shell by the program it belongs to.
+    const VrString instanceName = app ? app->windowInstanceName() : VrString();
+    const VrString className = app ? app->windowClassName() : VrString();
     if (isShell()) {
+        if (!instanceName.isEmpty()) {
+            spec.instanceName = instanceName.text();
+            spec.className = className.text();
+        }
         spec.kind = isPopupStyle() ? VrNativeWindowKind::Popup : VrNativeWindowKind::TopLevel;
         spec.owner = owner ? owner->getShell()->xid : 0;
         const VrClassRecord* topWindow = VrClassRecord::findClass("VrTopWindow");

@@ -5,6 +5,7 @@
 #include "VrString.h"
 #include "VrWindow.h"
 
+#include <climits>
 #include <cmath>
 
 VR_MESSAGE_MAP(VrDataTarget) = {
@@ -109,11 +110,13 @@ int32_t VrDataTarget::onUpdValue(VrObject* sender, VrSelector, void*)
         i = as<uint16_t>(data);
         break;
     case DataLong:
-        i = low32(uint64_t(as<int64_t>(data)));
-        break;
-    case DataULong:
+    case DataULong: {
+        // Whole to the widgets that take 64 bits, the low half to the others.
+        if (ask(sender, this, type == DataLong ? VrWindow::IdSetLongValue : VrWindow::IdSetULongValue, data))
+            return 1;
         i = low32(as<uint64_t>(data));
         break;
+    }
     case DataInt:
     case DataUInt:
         ask(sender, this, VrWindow::IdSetIntValue, data);
@@ -166,8 +169,13 @@ int32_t VrDataTarget::onCmdValue(VrObject* sender, VrSelector selector, void*)
         break;
     case DataLong:
     case DataULong: {
-        // The widget sees the low half only: a value it gives back unchanged leaves the whole
-        // variable as it was, so a pull never loses the high half by itself.
+        uint64_t taken = as<uint64_t>(data);
+        if (ask(sender, this, type == DataLong ? VrWindow::IdGetLongValue : VrWindow::IdGetULongValue, &taken)) {
+            as<uint64_t>(data) = taken;
+            break;
+        }
+        // A widget of 32 bits sees the low half only: a value it gives back unchanged leaves
+        // the whole variable as it was, so a pull never loses the high half by itself.
         const uint64_t whole = as<uint64_t>(data);
         const int32_t shown = low32(whole);
         i = shown;
@@ -264,8 +272,15 @@ bool VrDataTarget::optionValue(int32_t& out) const
         out = int32_t(as<uint32_t>(data));
         return true;
     case DataLong:
+        // Option values are 32-bit: a wider value is none of them, not its low half.
+        if (as<int64_t>(data) < INT32_MIN || as<int64_t>(data) > INT32_MAX)
+            return false;
+        out = int32_t(as<int64_t>(data));
+        return true;
     case DataULong:
-        out = low32(as<uint64_t>(data));
+        if (as<uint64_t>(data) > uint64_t(INT32_MAX))
+            return false;
+        out = int32_t(as<uint64_t>(data));
         return true;
     case DataFloat:
     case DataDouble: {

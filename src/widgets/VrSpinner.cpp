@@ -28,6 +28,10 @@ VR_MESSAGE_MAP(VrSpinner) = {
     VR_MAP(MsgCommand, VrWindow::IdSetValue, &VrSpinner::onCmdSetValue),
     VR_MAP(MsgCommand, VrWindow::IdSetIntValue, &VrSpinner::onCmdSetIntValue),
     VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrSpinner::onCmdGetIntValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetLongValue, &VrSpinner::onCmdSetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetLongValue, &VrSpinner::onCmdGetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetULongValue, &VrSpinner::onCmdSetULongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetULongValue, &VrSpinner::onCmdGetULongValue),
     VR_MAP(MsgCommand, VrWindow::IdSetIntRange, &VrSpinner::onCmdSetIntRange),
     VR_MAP(MsgCommand, VrWindow::IdGetIntRange, &VrSpinner::onCmdGetIntRange),
 };
@@ -243,11 +247,33 @@ int32_t VrSpinner::onChangedEntry(VrObject*, VrSelector, void*)
     return 1;
 }
 
+// Enter, or the focus leaving after an edit: the field shows the clamped value before the
+// target, which may take its time, hears of it, and a number outside the range rings the bell.
 int32_t VrSpinner::onCmdEntry(VrObject*, VrSelector, void*)
 {
+    const int64_t typed = VrTextField::parseLongInteger(textField->getText().text());
     textField->setText(VrStringVal(value));
+    textField->repaint();
+    showArrowLimits();
+    if (typed < minimum || typed > maximum)
+        app->beep();
     tellTarget(MsgCommand);
     return 1;
+}
+
+void VrSpinner::showArrowLimits()
+{
+    if (!isEnabled() || !upArrow || !downArrow)
+        return;
+    const bool cyclic = (options & SpinCyclic) != 0;
+    if (cyclic || value < maximum)
+        upArrow->enable();
+    else
+        upArrow->disable();
+    if (cyclic || value > minimum)
+        downArrow->enable();
+    else
+        downArrow->disable();
 }
 
 int32_t VrSpinner::onWheelEntry(VrObject*, VrSelector, void* data)
@@ -319,6 +345,36 @@ int32_t VrSpinner::onCmdGetIntValue(VrObject*, VrSelector, void* data)
 {
     if (data)
         *static_cast<int32_t*>(data) = value;
+    return 1;
+}
+
+// The spinner holds 32 bits: a wider value shows as the nearest end of the range.
+int32_t VrSpinner::onCmdSetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setValue(int32_t(std::clamp<int64_t>(*static_cast<const int64_t*>(data), minimum, maximum)));
+    return 1;
+}
+
+int32_t VrSpinner::onCmdGetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<int64_t*>(data) = value;
+    return 1;
+}
+
+int32_t VrSpinner::onCmdSetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setValue(int32_t(std::min<uint64_t>(*static_cast<const uint64_t*>(data), INT32_MAX)));
+    return 1;
+}
+
+// An unsigned variable takes a negative value as 0.
+int32_t VrSpinner::onCmdGetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<uint64_t*>(data) = uint64_t(std::max(value, 0));
     return 1;
 }
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +46,10 @@ VR_MESSAGE_MAP(VrTextField) = {
     VR_MAP(MsgCommand, VrWindow::IdSetRealValue, &VrTextField::onCmdSetRealValue),
     VR_MAP(MsgCommand, VrWindow::IdSetStringValue, &VrTextField::onCmdSetStringValue),
     VR_MAP(MsgCommand, VrWindow::IdGetIntValue, &VrTextField::onCmdGetIntValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetLongValue, &VrTextField::onCmdSetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetLongValue, &VrTextField::onCmdGetLongValue),
+    VR_MAP(MsgCommand, VrWindow::IdSetULongValue, &VrTextField::onCmdSetULongValue),
+    VR_MAP(MsgCommand, VrWindow::IdGetULongValue, &VrTextField::onCmdGetULongValue),
     VR_MAP(MsgCommand, VrWindow::IdGetRealValue, &VrTextField::onCmdGetRealValue),
     VR_MAP(MsgCommand, VrWindow::IdGetStringValue, &VrTextField::onCmdGetStringValue),
     VR_MAP(MsgCommand, VrWindow::IdSetTipString, &VrTextField::onCmdSetTip),
@@ -126,18 +129,30 @@ VrString printableOnly(const VrString& text)
 
 int32_t VrTextField::parseInteger(const char* text)
 {
+    return int32_t(std::clamp<int64_t>(parseLongInteger(text), INT32_MIN, INT32_MAX));
+}
+
+int64_t VrTextField::parseLongInteger(const char* text)
+{
     if (!text)
         return 0;
-    errno = 0;
     char* end = nullptr;
-    long long parsed = std::strtoll(text, &end, 10);
-    if (end == text)
+    // strtoll already stops at the 64-bit limits.
+    const long long parsed = std::strtoll(text, &end, 10);
+    return end == text ? 0 : int64_t(parsed);
+}
+
+uint64_t VrTextField::parseUnsignedLongInteger(const char* text)
+{
+    if (!text)
         return 0;
-    if (parsed > INT32_MAX)
-        return INT32_MAX;
-    if (parsed < INT32_MIN)
-        return INT32_MIN;
-    return int32_t(parsed);
+    const char* digits = skipSign(skipSpace(text));
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return 0;
+    // strtoull would turn "-5" into 2^64 - 5: the sign is looked at here.
+    if (digits > text && digits[-1] == '-')
+        return 0;
+    return uint64_t(std::strtoull(digits, nullptr, 10));
 }
 
 bool VrTextField::isIntegerText(const char* text)
@@ -1261,6 +1276,34 @@ int32_t VrTextField::onCmdGetIntValue(VrObject*, VrSelector, void* data)
 {
     if (data)
         *static_cast<int32_t*>(data) = parseInteger(contents.text());
+    return 1;
+}
+
+int32_t VrTextField::onCmdSetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setText(VrStringFromFormat("%lld", static_cast<long long>(*static_cast<const int64_t*>(data))));
+    return 1;
+}
+
+int32_t VrTextField::onCmdGetLongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<int64_t*>(data) = parseLongInteger(contents.text());
+    return 1;
+}
+
+int32_t VrTextField::onCmdSetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        setText(VrStringFromFormat("%llu", static_cast<unsigned long long>(*static_cast<const uint64_t*>(data))));
+    return 1;
+}
+
+int32_t VrTextField::onCmdGetULongValue(VrObject*, VrSelector, void* data)
+{
+    if (data)
+        *static_cast<uint64_t*>(data) = parseUnsignedLongInteger(contents.text());
     return 1;
 }
 

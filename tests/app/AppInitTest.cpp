@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -80,6 +81,22 @@ TEST_F(AppInitTest, AcceptedOptionsAreTakenOutOfTheArguments)
     EXPECT_EQ(app->getMaxColors(), 3u);
     EXPECT_EQ(app->getArgc(), 3);
     EXPECT_EQ(app->getArgv(), arguments.argv());
+}
+
+TEST_F(AppInitTest, UnknownOptionWordsAreReportedWithTheHelpHintAndTheRestPass)
+{
+    Arguments arguments({"prog", "-vrhanded=left", "file.txt", "-", "-own", "-vrtrans-dump3", "-nosuch",
+                         "-vrscreensize", "-help", "-tracelevel"});
+    auto own = [](const char* word) { return std::strcmp(word, "-own") == 0; };
+    testing::internal::CaptureStderr();
+    const int reported = app->reportUnknownOptions(arguments.argc(), arguments.argv(), own);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reported, 2);
+    EXPECT_EQ(text, "Unknown option '-nosuch' passed to apptest; -help lists the options\n"
+                    "Unknown option '-vrscreensize' passed to apptest; -help lists the options\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app->reportUnknownOptions(arguments.argc(), arguments.argv()), 3) << "without the program's own";
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("'-own'"));
 }
 
 TEST_F(AppInitTest, DisplayThatCannotBeOpenedEndsTheProgramWithCodeOne)

@@ -115,3 +115,22 @@ TEST(ProcessQueries, ScaledMultipliesWithoutWrapping)
     EXPECT_EQ(VrProcess::scaled(4), 4u * VrProcess::screenScale() / 100);
     EXPECT_LE(VrProcess::scaled(UINT32_MAX), UINT32_MAX);
 }
+
+TEST(ProcessQueries, LibraryOptionsAreKnownByTheirWordsAndNothingElse)
+{
+    struct Case {
+        const char* word;
+        bool known;
+    };
+    const Case cases[] = {
+        {"-help", true},           {"-sysinfo", true},         {"-vrhanded=left", true},
+        {"-vrhanded=middle", true}, {"-vrmemoryfull=0.5", true}, {"-vrscreenscale=150", true},
+        {"-vrscreensize=800,600", true}, {"-vrtrans-language=de", true}, {"-vrtrans-country=AT", true},
+        {"-vrtrans-dump0", true},  {"-vrtrans-dumpgzip12", true}, {"-vrtrans-dump", false},
+        {"-vrtrans-dumpx", false}, {"-helpme", false},         {"-vrhanded", false},
+        {"--help", false},         {"-tracelevel", false},     {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VrProcess::isLibraryOption(c.word), c.known) << '"' << c.word << '"';
+    EXPECT_FALSE(VrProcess::isLibraryOption(nullptr));
+}

@@ -7,13 +7,15 @@
 #include "VrString.h"
 #include "VrTextField.h"
 
+#include <X11/keysym.h>
+
 #include <climits>
 #include <cmath>
 
 namespace {
 
-// A widget stand-in that answers the value commands with a fixed integer or real and records
-// every command, as a radio button or a slider would see them.
+// A widget stand-in that answers the 32-bit and real value commands with a fixed integer or
+// real and records every command, as a radio button or a slider would see them.
 class ValueWidget : public VrObject {
     VR_DECLARE(ValueWidget)
 
@@ -35,6 +37,12 @@ public:
         case VrWindow::IdGetRealValue:
             *static_cast<double*>(data) = realValue;
             break;
+        case VrWindow::IdSetLongValue:
+        case VrWindow::IdGetLongValue:
+        case VrWindow::IdSetULongValue:
+        case VrWindow::IdGetULongValue:
+            // A widget of 32 bits knows nothing of the 64-bit commands.
+            return 0;
         default:
             break;
         }
@@ -149,6 +157,20 @@ TEST(DataTarget, SixtyFourBitVariablesRoundTripUnchanged)
     EXPECT_EQ(negative, -7);
 }
 
+TEST(DataTarget, SixtyFourBitVariablesMatchNoOptionByTheirLowHalf)
+{
+    int64_t wide = (int64_t(1) << 32) + 1;
+    uint64_t unsignedWide = (uint64_t(1) << 63) + 2;
+    VrDataTarget wideTarget(wide);
+    VrDataTarget unsignedTarget(unsignedWide);
+    ValueWidget radio;
+    send(wideTarget, &radio, MsgUpdate, VrDataTarget::IdOption + 1);
+    send(unsignedTarget, &radio, MsgUpdate, VrDataTarget::IdOption + 2);
+    wide = -3;
+    send(wideTarget, &radio, MsgUpdate, VrDataTarget::IdOption - 3);
+    EXPECT_EQ(radio.ids, (std::vector<uint16_t>{VrWindow::IdUncheck, VrWindow::IdUncheck, VrWindow::IdCheck}));
+}
+
 TEST(DataTarget, RealsGoThroughDoubles)
 {
     float single = 1.5f;
@@ -183,5 +205,74 @@ TEST_F(SpinnerTest, SignedCharThroughASpinnerIsTruncatedToEightBits)
     field->setText("edited");
     send(textBinding, field, MsgCommand, VrDataTarget::IdValue);
     EXPECT_EQ(name, "edited");
+    delete top;
+}
+
+// The text field takes the 64-bit value commands, so the whole variable is shown and typed in.
+TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
+{
+    int64_t wide = (int64_t(1) << 40) + 5;
+    uint64_t unsignedWide = (uint64_t(1) << 63) + 1;
+    VrDataTarget binding(wide);
+    VrDataTarget unsignedBinding(unsignedWide);
+    VrTopWindow* top = shell(320, 90);
+    auto* field =
+        new VrTextField(top, 20, &binding, VrDataTarget::IdValue, TextFieldInteger | 0x33C, 10, 10, 280, 28, 1, 1, 1, 1);
+    auto* unsignedField = new VrTextField(top, 20, &unsignedBinding, VrDataTarget::IdValue, TextFieldInteger | 0x33C,
+                                          10, 50, 280, 28, 1, 1, 1, 1);
+    realize(top);
+    updatePass();
+    EXPECT_EQ(field->getText(), "1099511627781");
+    EXPECT_EQ(unsignedField->getText(), "9223372036854775809");
+
+    moveTo(field, 5, 10);
+    button(true);
+    button(false);
+    chord({XK_Control_L}, 'a');
+    type("4611686018427387904");
+    tap(XK_Return);
+    EXPECT_EQ(wide, int64_t(1) << 62);
+    chord({XK_Control_L}, 'a');
+    type("-4611686018427387905");
+    tap(XK_Return);
+    EXPECT_EQ(wide, -(int64_t(1) << 62) - 1);
+    updatePass();
+    EXPECT_EQ(field->getText(), "-4611686018427387905");
+
+    // Unsigned: all 64 bits, and a negative number is the least there is.
+    moveTo(unsignedField, 5, 10);
+    button(true);
+    button(false);
+    chord({XK_Control_L}, 'a');
+    type("18446744073709551615");
+    tap(XK_Return);
+    EXPECT_EQ(unsignedWide, UINT64_MAX);
+    chord({XK_Control_L}, 'a');
+    type("-3");
+    tap(XK_Return);
+    EXPECT_EQ(unsignedWide, 0u);
+    delete top;
+}
+
+// A spinner holds 32 bits: a wider variable shows as the end of its range, never as its low half.
+TEST_F(SpinnerTest, SpinnerBoundToA64BitVariableShowsTheNearestEnd)
+{
+    int64_t wide = (int64_t(1) << 40) + 5;
+    VrDataTarget binding(wide);
+    VrTopWindow* top = shell(200, 60);
+    auto* spinner = new VrSpinner(top, 10, &binding, VrDataTarget::IdValue, SpinNoMax | SpinNoMin, 0, 0, 0, 0, 0, 0, 0, 0);
+    send(binding, spinner, MsgUpdate, VrDataTarget::IdValue);
+    EXPECT_EQ(spinner->getValue(), INT32_MAX);
+    spinner->setValue(-12);
+    send(binding, spinner, MsgCommand, VrDataTarget::IdValue);
+    EXPECT_EQ(wide, -12);
+
+    uint64_t unsignedWide = UINT64_MAX;
+    VrDataTarget unsignedBinding(unsignedWide);
+    send(unsignedBinding, spinner, MsgUpdate, VrDataTarget::IdValue);
+    EXPECT_EQ(spinner->getValue(), INT32_MAX);
+    spinner->setValue(-12);
+    send(unsignedBinding, spinner, MsgCommand, VrDataTarget::IdValue);
+    EXPECT_EQ(unsignedWide, 0u) << "an unsigned variable holds no negative value";
     delete top;
 }

@@ -182,6 +182,7 @@ TEST_F(TypingSpinnerTest, TypedNumberBeyondTheRangeIsClampedAndRewrittenOnEnter)
     tap(XK_Return);
     EXPECT_EQ(spinner->getTextField()->getText(), "100");
     EXPECT_EQ(recorder.values(MsgCommand), std::vector<intptr_t>{100});
+    EXPECT_EQ(bells(), 1) << "the clamp rings the bell";
 
     chord({XK_Control_L}, 'a');
     type("12a");
@@ -193,6 +194,81 @@ TEST_F(TypingSpinnerTest, TypedNumberBeyondTheRangeIsClampedAndRewrittenOnEnter)
     chord({XK_Control_L}, 'a');
     tap(XK_minus);
     EXPECT_EQ(spinner->getValue(), 0) << "a lone sign is no digits, which is 0";
+}
+
+// The target of a spinner that, when it hears of the value, reads what the server shows of the
+// field and of the arrows at that moment, as a busy program would leave them.
+class ScreenAtCommand : public VrTestRecorder {
+public:
+    int32_t handleDefault(VrObject* sender, VrSelector selector, void* data) override
+    {
+        if (vrSelectorType(selector) == MsgCommand && field && peer) {
+            shown = peer->pixels(field->id(), 0, 0, field->getWidth(), field->getHeight());
+            upEnabled = upArrow->isEnabled();
+        }
+        return VrTestRecorder::handleDefault(sender, selector, data);
+    }
+
+    VrTestPeer* peer = nullptr;
+    VrTextField* field = nullptr;
+    VrArrowButton* upArrow = nullptr;
+    VrTestPixels shown;
+    bool upEnabled = true;
+};
+
+TEST_F(SpinnerTest, ValueOutsideTheRangeShowsClampedBeforeTheTargetHearsAndRings)
+{
+    struct Case {
+        const char* typed;
+        bool byEnter;  // else the focus leaves
+        const char* shown;
+        int bells;
+        bool upEnabled;
+    };
+    // The caret stays as it is between the two looks at the field.
+    app->setBlinkSpeed(600000);
+    const Case cases[] = {
+        {"99999999999", true, "1000000", 1, false},
+        {"-99999999999", true, "-5", 1, true},
+        {"2000000", false, "1000000", 1, false},
+        {"999999", true, "999999", 0, true},
+        {"1000000", true, "1000000", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScreenAtCommand target;
+        VrTopWindow* top = shell(240, 60);
+        auto* spinner = new VrSpinner(top, 7, &target, 4, SpinnerFrame | Placed, 10, 10, 140, 28, 1, 1, 1, 1);
+        auto* other = new VrSpinner(top, 3, nullptr, 0, SpinnerFrame | Placed, 160, 10, 60, 28, 1, 1, 1, 1);
+        spinner->setRange(-5, 1000000);
+        target.peer = &peer;
+        target.field = spinner->getTextField();
+        target.upArrow = spinner->getUpArrow();
+        realize(top);
+        moveTo(spinner->getTextField(), 10, 10);
+        button(true);
+        button(false);
+        bells();
+        chord({XK_Control_L}, 'a');
+        type(c.typed);
+        if (c.byEnter) {
+            tap(XK_Return);
+        } else {
+            moveTo(other->getTextField(), 5, 5);
+            button(true);
+            button(false);
+        }
+        EXPECT_EQ(spinner->getTextField()->getText(), c.shown);
+        EXPECT_EQ(bells(), c.bells);
+        ASSERT_EQ(target.count(MsgCommand), 1);
+        EXPECT_EQ(target.upEnabled, c.upEnabled) << "the arrow follows the end before any update pass";
+        // What the server showed while the target ran is the field as it stays.
+        settle();
+        const VrTestPixels now = read(spinner->getTextField());
+        EXPECT_EQ(target.shown.width, now.width);
+        EXPECT_TRUE(target.shown.colours == now.colours) << "the field was painted late";
+        delete top;
+    }
 }
 
 TEST_F(TypingSpinnerTest, ArrowKeysStepAndTheArrowsFollowTheEnds)

@@ -345,6 +345,17 @@ TEST(TextFieldNumbers, IntegerAndRealFormsAndSaturatingParse)
     EXPECT_EQ(VrTextField::parseInteger("-99999999999999999999999"), INT32_MIN);
     EXPECT_EQ(VrTextField::parseInteger("2147483647"), INT32_MAX);
     EXPECT_EQ(VrTextField::parseInteger("-2147483648"), INT32_MIN);
+    EXPECT_EQ(VrTextField::parseLongInteger("99999999999"), 99999999999LL);
+    EXPECT_EQ(VrTextField::parseLongInteger("-"), 0);
+    EXPECT_EQ(VrTextField::parseLongInteger("99999999999999999999999"), INT64_MAX);
+    EXPECT_EQ(VrTextField::parseLongInteger("-99999999999999999999999"), INT64_MIN);
+    EXPECT_EQ(VrTextField::parseLongInteger("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger(" 18446744073709551615 "), UINT64_MAX);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger("99999999999999999999999"), UINT64_MAX);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger("+7"), 7u);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger("-7"), 0u);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger("-"), 0u);
+    EXPECT_EQ(VrTextField::parseUnsignedLongInteger(""), 0u);
 }
 
 TEST_F(TextFieldTest, MouseSelectsAndTheMiddleButtonPastesThePrimarySelection)

@@ -4,7 +4,9 @@
 #include "Window.h"
 
 #include "VrApp.h"
+#include "VrArrowButton.h"
 #include "VrCheckButton.h"
+#include "VrFont.h"
 #include "VrGLVertices.h"
 #include "VrGLViewer.h"
 #include "VrGLVisual.h"
@@ -12,14 +14,18 @@
 #include "VrRadioButton.h"
 #include "VrSpinner.h"
 #include "VrGuiTest.h"
+#include "VrTestWindowManager.h"
 #include "VrTextField.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // fontconfig keeps part of its configuration for good, and Mesa's software driver keeps the
@@ -433,4 +439,106 @@ TEST_F(WindowTest, QuickViewerGoesWithTheFancyCamera)
     EXPECT_EQ(quick->getZoom(), 3.0);
     EXPECT_EQ(quick->getCentre(), VrVector3(-5.0f, 0.0f, 40.0f));
     EXPECT_FALSE(window->getFancyFrame()->isShown());
+}
+
+TEST_F(WindowTest, WindowManagersSeeWhichProgramProcessAndMachineItIs)
+{
+    const std::string identity =
+        commandOutput("xprop -id " + hex(window->id()) + " WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE 2>/dev/null");
+    EXPECT_NE(identity.find("WM_CLASS(STRING) = \"quadrivu\", \"Quadrivu\"\n"), std::string::npos) << identity;
+    EXPECT_NE(identity.find("_NET_WM_PID(CARDINAL) = " + std::to_string(getpid()) + "\n"), std::string::npos)
+        << identity;
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    EXPECT_NE(identity.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""), std::string::npos)
+        << identity;
+}
+
+// The width a field has for its text inside its margins and border.
+int textRoom(const VrTextField* field)
+{
+    return field->getWidth() - field->getPadLeft() - field->getPadRight() - 2 * field->getBorderWidth();
+}
+
+TEST_F(WindowTest, MaximumBeyondTheLimitShowsTheLimitWholeAtOnceAndRings)
+{
+    ASSERT_NO_FATAL_FAILURE(peer.hearBells());
+    VrTextField* field = maxSpinner()->getTextField();
+    // Wide enough for the largest value, in the font it is drawn in.
+    EXPECT_GE(textRoom(field), field->getFont()->getTextWidth(VrString("1000000")));
+    click(field);
+    peer.bells();
+    peer.key(XK_Control_L, true);
+    peer.tap(XK_a);
+    peer.key(XK_Control_L, false);
+    peer.type("99999999999");
+    peer.tap(XK_Return);
+    ASSERT_TRUE(pumpUntil([&] { return window->getMaxPoints() == Window::MaxPointsLimit; }));
+    EXPECT_EQ(field->getText(), "1000000");
+    EXPECT_EQ(field->getShift(), 0) << "the whole number is in view";
+    EXPECT_EQ(peer.bells(), 1);
+    EXPECT_FALSE(maxSpinner()->getUpArrow()->isEnabled());
+    EXPECT_TRUE(maxSpinner()->getDownArrow()->isEnabled());
+    // The limit of "Add Points:" fits its field too.
+    VrTextField* addField = addSpinner()->getTextField();
+    EXPECT_GE(textRoom(addField), addField->getFont()->getTextWidth(VrStringVal(int(Window::AddPointsLimit))));
+}
+
+// Where a window lies inside the main window.
+struct Placement {
+    int x, y, width, height;
+};
+
+Placement placementIn(VrWindow* top, VrWindow* widget)
+{
+    int x = widget->getX(), y = widget->getY();
+    for (VrWindow* up = widget->getParent(); up && up != top; up = up->getParent()) {
+        x += up->getX();
+        y += up->getY();
+    }
+    return {x, y, widget->getWidth(), widget->getHeight()};
+}
+
+TEST_F(WindowTest, WindowManagerCannotShrinkItBelowWhatTheControlsNeed)
+{
+    VrTestWindowManager manager;
+    ASSERT_TRUE(manager.start(peer.display())) << "openbox did not start";
+    const int minWidth = window->getDefaultWidth();
+    const int minHeight = window->getDefaultHeight();
+    ASSERT_GT(minWidth, 100);
+    ASSERT_GT(minHeight, 80);
+    commandOutput("xdotool windowsize " + std::to_string(window->id()) + " 100 80");
+    ASSERT_TRUE(pumpUntil([&] {
+        const Geometry g = windowGeometry(window->id());
+        return g.width == minWidth && g.height == minHeight && window->getWidth() == minWidth &&
+               window->getHeight() == minHeight;
+    })) << "at " << window->getWidth() << " x " << window->getHeight() << ", minimum " << minWidth << " x " << minHeight;
+    pumpIdle();
+    // The leaves, and the spinners whole: a spinner gives its arrows half its height each.
+    std::vector<VrWindow*> controls;
+    for (VrWindow* w : widgetsOf<VrWindow>(window)) {
+        const bool spinner = w->inheritsFrom(&VrSpinner::metaClass);
+        const bool inSpinner = w->getParent()->inheritsFrom(&VrSpinner::metaClass);
+        if (w->isShown() && (spinner || (!w->isComposite() && !inSpinner)))
+            controls.push_back(w);
+    }
+    ASSERT_GT(controls.size(), 10u);
+    for (VrWindow* control : controls) {
+        if (control == window->getFancyViewer() || control == window->getQuickViewer())
+            continue;
+        const Placement at = placementIn(window, control);
+        SCOPED_TRACE(control->className());
+        EXPECT_GE(at.width, control->getDefaultWidth());
+        EXPECT_GE(at.height, control->getDefaultHeight());
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.x + at.width, minWidth);
+        EXPECT_LE(at.y + at.height, minHeight);
+    }
+    EXPECT_GT(window->getQuickViewer()->getWidth(), 0) << "the viewer keeps a few pixels";
+
+    // It still grows as large as asked.
+    commandOutput("xdotool windowsize " + std::to_string(window->id()) + " 1000 700");
+    EXPECT_TRUE(pumpUntil([&] { return window->getWidth() == 1000 && window->getHeight() == 700; }));
+    manager.stop();
 }

@@ -11,6 +11,7 @@
 #include "VrRootWindow.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -73,6 +74,19 @@ VrEventRecord keyEvent(int32_t code, uint32_t state)
 
 class TopWindowTest : public ToplevelTest {
 protected:
+    // Window managers and task bars group a window by its process and the machine it runs on.
+    static void expectIdentityOfThisProcess(VrId::Handle window)
+    {
+        const std::string identity =
+            commandOutput("xprop -id " + hexId(window) + " _NET_WM_PID WM_CLIENT_MACHINE");
+        EXPECT_NE(identity.find("_NET_WM_PID(CARDINAL) = " + std::to_string(getpid()) + "\n"), std::string::npos)
+            << identity;
+        char host[256] = {};
+        ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+        EXPECT_NE(identity.find("WM_CLIENT_MACHINE(STRING) = \"" + std::string(host) + "\""), std::string::npos)
+            << identity;
+    }
+
     // The main window of the test program, shown centred; answers what xwininfo and xprop read.
     void showMainWindowAndCheck()
     {
@@ -92,7 +106,8 @@ protected:
         std::string names = commandOutput("xprop -id " + hexId(window->id()) + " _NET_WM_NAME WM_NAME WM_CLASS");
         EXPECT_NE(names.find("_NET_WM_NAME(UTF8_STRING) = \"Corvane Quadrivu\""), std::string::npos) << names;
         EXPECT_NE(names.find("WM_NAME(STRING) = \"Corvane Quadrivu\""), std::string::npos) << names;
-        EXPECT_NE(names.find("\"VrTopWindow\""), std::string::npos) << names;
+        EXPECT_NE(names.find("WM_CLASS(STRING) = \"toplevel\", \"Toplevel\""), std::string::npos) << names;
+        expectIdentityOfThisProcess(window->id());
         EXPECT_EQ(window->getX(), 240);
         EXPECT_EQ(window->getY(), 212);
         delete window;

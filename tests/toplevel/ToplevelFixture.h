@@ -3,9 +3,9 @@
 #pragma once
 
 #include "VrGuiTest.h"
+#include "VrTestWindowManager.h"
 
 #include <string>
-#include <sys/types.h>
 
 class ToplevelTest : public VrGuiTest {
 protected:
@@ -22,5 +22,5 @@ protected:
     void stopWindowManager();
 
 private:
-    pid_t windowManager = -1;
+    VrTestWindowManager windowManager;
 };
