@@ -8,62 +8,24 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-namespace {
-
-std::vector<std::string> otherThreads()
+// The leak checker scans each thread's dynamic TLS blocks, which it learns of by watching
+// __tls_get_addr. This toolchain's runtime then takes a block that starts 16 bytes into a
+// page for an old C library's TLS block and reads its own allocator's chunk header as the
+// block's bounds: when the GL driver's code generator has its block there, the checker
+// crashes scanning a range from near 0 at exit. Blocks of libraries loaded at start-up lie
+// in the static TLS, which is scanned without that watch; what goes unscanned is the
+// dynamic TLS of the libraries the GL vendor library loads.
+extern "C" const char* __asan_default_options()
 {
-    std::vector<std::string> names;
-    const std::string self = std::to_string(gettid());
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return names;
-    while (dirent* entry = readdir(tasks)) {
-        const std::string tid = entry->d_name;
-        if (tid == "." || tid == ".." || tid == self)
-            continue;
-        std::string name;
-        std::getline(std::ifstream("/proc/self/task/" + tid + "/comm"), name);
-        names.push_back(tid + " " + name);
-    }
-    closedir(tasks);
-    return names;
+    return "intercept_tls_get_addr=0";
 }
-
-// The leak check at exit stops and scans every thread of the process. A thread still ending
-// meanwhile (the GL driver's workers end with their context) is the likely cause of the
-// checker's own crash on busy two-core machines, so its end is awaited; one that stays is named.
-void awaitOtherThreadsGone()
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    std::vector<std::string> left = otherThreads();
-    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        left = otherThreads();
-    }
-    for (const std::string& thread : left)
-        std::fprintf(stderr, "thread still running at exit: %s\n", thread.c_str());
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    int result = 0;
-    {
-        VrProcess process(argc, argv);
-        enterTryLevel(__FILE__, __LINE__);
-        result = RUN_ALL_TESTS();
-        leaveTryLevel();
-    }
-    awaitOtherThreadsGone();
+    VrProcess process(argc, argv);
+    enterTryLevel(__FILE__, __LINE__);
+    const int result = RUN_ALL_TESTS();
+    leaveTryLevel();
     return result;
 }
