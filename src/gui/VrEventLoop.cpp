@@ -740,16 +740,17 @@ bool VrEventLoop::waitForWork(VrNativeEvent& event)
 
 bool VrEventLoop::nextEvent(VrNativeEvent& event, bool blocking)
 {
+    // Every pass, or busy timers and paints would hold a queued quit back until an event came.
+    // Before the signals: a wake cleared here belongs to a signal seen just below.
+    processPosted();
     if (signalCount > 0 && dispatchSignals())
         return false;
     fireTimers();
     // A handler that ended the running loop must not leave it waiting for the next event.
     if (invocationTop && invocationTop->done)
         return false;
-    if (source->pending() && source->nextEvent(event)) {
-        processPosted();
+    if (source->pending() && source->nextEvent(event))
         return true;
-    }
     // Paints wait until the window system has nothing more queued, so exposures merge.
     if (flushPaints())
         return false;

@@ -4,6 +4,7 @@
 #include "PlatformFixture.h"
 
 #include "VrWindowException.h"
+#include "platform/x11/VrX11LostConnectionGuard.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -131,6 +132,53 @@ TEST(PlatformConnectionLoss, EndsTheProgramWithAMessageAndStatusOne)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(loseTheConnection(), testing::ExitedWithCode(1), "X11: lost the connection to the X server");
+}
+
+// A fault the way the GL vendor library has one when an answer is missing.
+__attribute__((noinline, no_sanitize("undefined"))) void faultOnMissingAnswer()
+{
+    volatile int* answer = nullptr;
+    *answer = 1;
+}
+
+// Inside the guard, with the server killed under a connection of its own: never returns.
+[[noreturn]] void faultWithTheServerGone()
+{
+    std::string name;
+    pid_t server = startServer(name);
+    Display* display = server > 0 ? XOpenDisplay(name.c_str()) : nullptr;
+    if (!display)
+        std::_Exit(2);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    VrX11LostConnectionGuard guard(display);
+    faultOnMissingAnswer();
+    std::_Exit(3);
+}
+
+// Inside the guard, with the server alive: never returns.
+[[noreturn]] void faultWithTheServerThere()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        std::_Exit(2);
+    VrX11LostConnectionGuard guard(display);
+    faultOnMissingAnswer();
+    std::_Exit(3);
+}
+
+TEST(PlatformConnectionLoss, AFaultInGLXWithTheServerGoneEndsLikeALostConnection)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(faultWithTheServerGone(), testing::ExitedWithCode(1),
+                "X11: lost the connection to the X server \":[0-9]+\"; the program ends.");
+}
+
+TEST(PlatformConnectionLoss, AnyOtherFaultInsideTheGuardGoesToTheHandlerBefore)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The sanitizer's report or the library's crash notice, whichever handler was there.
+    EXPECT_DEATH(faultWithTheServerThere(), "SEGV|Access violation");
 }
 
 TEST(PlatformConnect, AnUnreachableDisplayGivesTheReason)

@@ -3,9 +3,12 @@
 // VR_HELPER_ACTION chooses what it does after start-up; VR_HELPER_DEPENDENCIES
 // adds initialisers with broken dependencies.
 #include "QThread.h"
+#include "VrApp.h"
 #include "VrProcess.h"
 #include "VrProcess_StaticDepend.h"
 #include "VrProcess_StaticInitBase.h"
+#include "VrRegistry.h"
+#include "VrRootWindow.h"
 #include "VrSignalWatcher.h"
 #include "VrStream.h"
 
@@ -148,6 +151,47 @@ protected:
     int32_t cleanup() override { return 0; }
 };
 
+// Keeps the loop busy as a program drawing without pause does: its timer is re-armed for
+// 0 ms and a paint is queued on every pass, so the loop never waits.
+class BusyWork : public VrObject
+{
+public:
+    explicit BusyWork(VrApp& app)
+        : app(app)
+    {
+    }
+
+    int32_t handle(VrObject*, VrSelector selector, void*) override
+    {
+        if (vrSelectorType(selector) != MsgTimeout)
+            return 0;
+        if (++passes == 100) {
+            std::printf("ready\n");
+            std::fflush(stdout);
+        }
+        app.addTimeout(this, 1, 0);
+        app.eventLoop()->invalidate(app.getRootWindow(), 0, 0, 1, 1);
+        return 1;
+    }
+
+private:
+    VrApp& app;
+    long passes = 0;
+};
+
+// Runs the busy loop until the console event's quit ends it; the quit writes the settings.
+int runBusyUntilQuit()
+{
+    VrProcess::addExitCallback([](bool fatal) { std::printf("exit callback fatal=%d\n", fatal); });
+    VrApp app("BusyHelper", "ProcessTests");
+    app.reg().writeStringEntry("State", "Changed", "yes");
+    BusyWork work(app);
+    app.addTimeout(&work, 1, 0);
+    int code = app.run();
+    std::printf("loop ended with %d\n", code);
+    return code;
+}
+
 } // namespace
 
 // Exported (the helper links with its symbols visible) so that the crash
@@ -179,6 +223,8 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(action, "wait-quit") == 0)
         return waitForQuit();
+    if (std::strcmp(action, "busy-quit") == 0)
+        return runBusyUntilQuit();
     if (std::strcmp(action, "wait-forever") == 0) {
         std::printf("ready\n");
         std::fflush(stdout);

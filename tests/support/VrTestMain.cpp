@@ -41,6 +41,18 @@ void takeTheDisplayOfThisTestsSlot()
 
 } // namespace
 
+// The leak checker scans each thread's dynamic TLS blocks, which it learns of by watching
+// __tls_get_addr. This toolchain's runtime then takes a block that starts 16 bytes into a
+// page for an old C library's TLS block and reads its own allocator's chunk header as the
+// block's bounds: when the GL driver's code generator has its block there, the checker
+// crashes scanning a range from near 0 at exit. Blocks of libraries loaded at start-up lie
+// in the static TLS, which is scanned without that watch; what goes unscanned is the
+// dynamic TLS of the libraries the GL vendor library loads.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 int main(int argc, char** argv)
 {
     takeTheDisplayOfThisTestsSlot();

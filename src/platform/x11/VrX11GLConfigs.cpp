@@ -4,6 +4,7 @@
 #include "platform/x11/VrX11GLConfigs.h"
 
 #include "platform/VrPlatformError.h"
+#include "platform/x11/VrX11LostConnectionGuard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,8 @@ int keepGLDriverLoaded(dl_phdr_info* info, size_t, void*)
 
 VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
 {
+    // The first GLX call sets the display up for GL in many round trips.
+    VrX11LostConnectionGuard guard(display);
     int errorBase = 0, eventBase = 0;
     if (!glXQueryExtension(display, &errorBase, &eventBase))
         return;
