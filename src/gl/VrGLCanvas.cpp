@@ -150,7 +150,7 @@ bool VrGLCanvas::makeContextCurrent()
 {
     if (!glContext || !nativeWindow())
         return false;
-    return glContext->makeCurrent(*nativeWindow());
+    return glContext->makeCurrent(*nativeWindow(), getWidth(), getHeight());
 }
 
 bool VrGLCanvas::releaseContext()

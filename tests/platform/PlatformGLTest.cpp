@@ -117,7 +117,7 @@ TEST_F(PlatformGLTest, AWindowMadeForTheConfigurationTakesTheContext)
         return e.type == VrNativeEventType::Exposed && e.window == handle;
     }));
     std::unique_ptr<VrGLContext> context = platform->createGLContext(config, nullptr);
-    ASSERT_TRUE(context->makeCurrent(*window));
+    ASSERT_TRUE(context->makeCurrent(*window, 40, 30));
     glViewport(0, 0, 40, 30);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
