@@ -194,7 +194,7 @@ VrArrowButton::Triangle VrArrowButton::triangle() const
 
 int32_t VrArrowButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     const int32_t b = borderWidth;

@@ -120,7 +120,7 @@ void VrButton::drawRaised(VrDC& dc, int32_t fx, int32_t fy, int32_t fw, int32_t 
 
 int32_t VrButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, eventOf(data));
     const int32_t b = borderWidth;

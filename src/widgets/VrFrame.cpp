@@ -181,7 +181,7 @@ void VrFrame::load(VrStream& stream)
 
 int32_t VrFrame::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);

@@ -370,7 +370,7 @@ void VrLabel::drawLabelIcon(VrDC& dc, VrImage* image, int32_t ix, int32_t iy) co
 
 int32_t VrLabel::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);

@@ -151,7 +151,7 @@ void VrPacker::paintBackgroundAndFrame(VrDC& dc, const VrEventRecord* paintEvent
 
 int32_t VrPacker::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     const auto* event = static_cast<const VrEventRecord*>(data);
     VrDCWindow dc(this, event);

@@ -675,7 +675,7 @@ bool VrTextField::pasteClipboard()
         return false;
     }
     VrString text;
-    if (!xid || !getDNDText(DataClipboard, text))
+    if (!nativeHandle || !getDNDText(DataClipboard, text))
         return false;
     return pasteText(text);
 }
@@ -683,7 +683,7 @@ bool VrTextField::pasteClipboard()
 bool VrTextField::pastePrimary()
 {
     VrString text;
-    if (!xid || !getDNDText(DataSelection, text))
+    if (!nativeHandle || !getDNDText(DataSelection, text))
         return false;
     return pasteText(text);
 }
@@ -729,7 +729,7 @@ bool VrTextField::deleteAll()
 
 int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, eventOf(data));
     const int32_t b = borderWidth;
@@ -1184,7 +1184,7 @@ int32_t VrTextField::onSelectionRequest(VrObject* sender, VrSelector selector, v
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
     const VrEventRecord* event = eventOf(data);
-    if (!event || event->target != VrWindow::textType || !xid)
+    if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     VrString text = selectedText();
     supplyText(*this, DataSelection, text);
@@ -1204,7 +1204,7 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
     const VrEventRecord* event = eventOf(data);
-    if (!event || event->target != VrWindow::textType || !xid)
+    if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     supplyText(*this, DataClipboard, clipped);
     return 1;

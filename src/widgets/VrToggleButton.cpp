@@ -133,7 +133,7 @@ bool VrToggleButton::pressedLook() const
 
 int32_t VrToggleButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     const int32_t b = borderWidth;
