@@ -4,6 +4,7 @@
 // with the same GL state in a window of the same size. Prints both rates and their ratio (below
 // 1: the viewer is slower).
 #include "VrApp.h"
+#include "VrGL.h"
 #include "VrGLVertices.h"
 #include "VrGLViewer.h"
 #include "VrGLVisual.h"
@@ -11,8 +12,6 @@
 #include "VrTopWindow.h"
 #include "platform/VrPlatform.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 

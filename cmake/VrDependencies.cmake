@@ -3,10 +3,10 @@
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
-find_package(X11 REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL OPTIONAL_COMPONENTS GLX)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft fontconfig)
+# What the window-system backends need is looked for in VrBackends.cmake, which builds
+# only those it finds.
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 

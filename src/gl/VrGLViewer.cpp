@@ -6,13 +6,12 @@
 #include "VrBox3.h"
 #include "VrCursor.h"
 #include "VrEventRecord.h"
+#include "VrGL.h"
 #include "VrGLObject.h"
 #include "VrKeys.h"
 #include "VrOutput.h"
 #include "VrStream.h"
 #include "platform/VrGLContext.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,11 +122,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr int CursorViewer = VrApp::CursorCross;
 // The largest selection buffer tried, in words; a scene that overflows it answers no hits.
 constexpr size_t MaxSelectionWords = size_t(1) << 24;
-
-const VrEventRecord* eventOf(const void* data)
-{
-    return static_cast<const VrEventRecord*>(data);
-}
 
 VrFloatColour unpackColour(uint32_t packed)
 {
@@ -984,7 +978,7 @@ void VrGLViewer::cornerCursorFor(int32_t px, int32_t py)
 
 int32_t VrGLViewer::onLeftButtonPress(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     clearStateBits(FlagTip);
     handle(this, vrSelector(MsgFocusSelf, 0), data);
     if (!isEnabled() || !event)
@@ -1021,7 +1015,7 @@ int32_t VrGLViewer::onLeftButtonPress(VrObject*, VrSelector selector, void* data
 
 int32_t VrGLViewer::onLeftButtonRelease(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     ungrab();
     if (!event || passOn(selector, data))
         return 1;
@@ -1074,7 +1068,7 @@ int32_t VrGLViewer::onLeftButtonRelease(VrObject*, VrSelector selector, void* da
 
 int32_t VrGLViewer::onMiddleButtonPress(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     clearStateBits(FlagTip);
     handle(this, vrSelector(MsgFocusSelf, 0), data);
     if (!isEnabled() || !event)
@@ -1088,7 +1082,7 @@ int32_t VrGLViewer::onMiddleButtonPress(VrObject*, VrSelector selector, void* da
 
 int32_t VrGLViewer::onMiddleButtonRelease(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     ungrab();
     if (!event || passOn(selector, data))
         return 1;
@@ -1106,7 +1100,7 @@ int32_t VrGLViewer::onMiddleButtonRelease(VrObject*, VrSelector selector, void* 
 
 int32_t VrGLViewer::onRightButtonPress(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     clearStateBits(FlagTip);
     handle(this, vrSelector(MsgFocusSelf, 0), data);
     if (!isEnabled() || !event)
@@ -1126,7 +1120,7 @@ int32_t VrGLViewer::onRightButtonPress(VrObject*, VrSelector selector, void* dat
 
 int32_t VrGLViewer::onRightButtonRelease(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     ungrab();
     if (!event || passOn(selector, data))
         return 1;
@@ -1152,7 +1146,7 @@ int32_t VrGLViewer::onRightButtonRelease(VrObject*, VrSelector selector, void* d
 
 int32_t VrGLViewer::onKeyPress(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     if (passOn(selector, data))
@@ -1180,7 +1174,7 @@ int32_t VrGLViewer::onKeyPress(VrObject*, VrSelector selector, void* data)
 
 int32_t VrGLViewer::onKeyRelease(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     if (passOn(selector, data))
@@ -1206,7 +1200,7 @@ int32_t VrGLViewer::onKeyRelease(VrObject*, VrSelector selector, void* data)
 
 int32_t VrGLViewer::onMotion(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     clearStateBits(FlagTip);
     if (!isEnabled() || !event)
         return 0;
@@ -1294,7 +1288,7 @@ int32_t VrGLViewer::onMotion(VrObject*, VrSelector selector, void* data)
 
 int32_t VrGLViewer::onMouseWheel(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!isEnabled() || !event)
         return 0;
     if (passOn(selector, data))
@@ -1418,7 +1412,7 @@ int32_t VrGLViewer::onLassoed(VrObject*, VrSelector selector, void* data)
 {
     if (passOn(selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     int32_t x0 = std::min(event->clickX, event->winX), x1 = std::max(event->clickX, event->winX);
@@ -1443,7 +1437,7 @@ int32_t VrGLViewer::onDndMotion(VrObject* sender, VrSelector selector, void* dat
 {
     if (VrWindow::onPassOn(sender, selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     dropObject = event ? objectAt(event->winX, event->winY) : nullptr;
     if (dropObject) {
         if (!dropObject->handleGuarded(this, selector, data)) {

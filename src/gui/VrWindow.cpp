@@ -10,6 +10,7 @@
 #include "VrEventRecord.h"
 #include "VrImage.h"
 #include "VrOutput.h"
+#include "VrPlatformOf.h"
 #include "VrRootWindow.h"
 #include "VrStream.h"
 #include "VrVisual.h"
@@ -85,16 +86,6 @@ VR_IMPLEMENT_MAP(VrWindow, VrDrawable)
 namespace {
 
 int32_t liveWindows = 0;
-
-VrPlatform* platformOf(const VrApp* app)
-{
-    return app && app->isDisplayOpen() ? app->platform() : nullptr;
-}
-
-VrEventRecord* eventOf(void* data)
-{
-    return static_cast<VrEventRecord*>(data);
-}
 
 // Copies into a malloc'ed block that the caller frees; a NUL follows the bytes so that text
 // can be read in place.
@@ -392,11 +383,7 @@ void VrWindow::create()
     if (isShell()) {
         spec.kind = isPopupStyle() ? VrNativeWindowKind::Popup : VrNativeWindowKind::TopLevel;
         spec.owner = owner ? owner->getShell()->nativeHandle : 0;
-        const VrClassRecord* topWindow = VrClassRecord::findClass("VrTopWindow");
-        if (isPopupStyle())
-            spec.role = VrWindowRole::PopupMenu;
-        else if (!topWindow || !inheritsFrom(topWindow))
-            spec.role = VrWindowRole::Dialog;
+        spec.role = nativeRole();
     } else {
         spec.kind = VrNativeWindowKind::Child;
         spec.parent = parent ? parent->nativeHandle : platform->rootWindow();
@@ -592,6 +579,11 @@ bool VrWindow::isPopupStyle() const
 const char* VrWindow::nativeClassName() const
 {
     return "VrWindow";
+}
+
+VrWindowRole VrWindow::nativeRole() const
+{
+    return VrWindowRole::Normal;
 }
 
 bool VrWindow::isComposite() const
@@ -1263,7 +1255,7 @@ int32_t VrWindow::onPaint(VrObject*, VrSelector, void* data)
     // A paint queued before the native window went has nothing left to paint on.
     if (!nativeHandle)
         return 0;
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     dc.setForeground(backColor);
     dc.fillRectangle(0, 0, width, height);
     return 1;
@@ -1290,7 +1282,7 @@ int32_t VrWindow::onUnmap(VrObject*, VrSelector selector, void* data)
 
 int32_t VrWindow::onEnter(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->code != 1) {
         // Scroll Lock (whose bits hold 0x40) is a lock state and leaves tooltips allowed.
         uint32_t held = event ? event->state : 0;
@@ -1305,7 +1297,7 @@ int32_t VrWindow::onEnter(VrObject*, VrSelector selector, void* data)
 
 int32_t VrWindow::onLeave(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->code != 2)
         state &= ~(FlagTip | FlagHelp);
     if (isEnabled())

@@ -512,20 +512,12 @@ int32_t VrLabel::onCmdGetTip(VrObject*, VrSelector, void* data)
 
 int32_t VrLabel::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryTip(sender, selector, data))
-        return 1;
-    if ((state & FlagTip) && !tip.isEmpty())
-        return answerQuery(sender, this, tip);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, tip);
 }
 
 int32_t VrLabel::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryHelp(sender, selector, data))
-        return 1;
-    if ((state & FlagHelp) && !help.isEmpty())
-        return answerQuery(sender, this, help);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, help);
 }
 
 int32_t VrLabel::onHotKeyPress(VrObject* sender, VrSelector, void* data)

@@ -69,11 +69,6 @@ constexpr int32_t PasteKey = 0x1008FF6D;
 // The caret's bars reach this far to each side of its column.
 constexpr int32_t CaretReach = 3;
 
-const VrEventRecord* eventOf(const void* data)
-{
-    return static_cast<const VrEventRecord*>(data);
-}
-
 bool isSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -731,7 +726,7 @@ int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
 {
     if (!nativeHandle)
         return 0;
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     const int32_t b = borderWidth;
     drawFrame(dc, 0, 0, width, height);
     dc.setForeground(isEnabled() ? backColor : baseColor);
@@ -799,7 +794,7 @@ int32_t VrTextField::onKeyPress(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyPress, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     state &= ~FlagUpdate;
@@ -916,7 +911,7 @@ int32_t VrTextField::onKeyRelease(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyRelease, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     const bool control = event->state & StateControl;
@@ -967,7 +962,7 @@ int32_t VrTextField::onLeftButtonPress(VrObject*, VrSelector, void* data)
         return 1;
     state |= FlagPressed;
     state &= ~FlagUpdate;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 1;
     if (event->clickCount == 2) {
@@ -1009,7 +1004,7 @@ int32_t VrTextField::onMiddleButtonPress(VrObject*, VrSelector, void* data)
     grab();
     if (tellTarget(MsgMiddleButtonPress, data))
         return 1;
-    if (const VrEventRecord* event = eventOf(data)) {
+    if (const VrEventRecord* event = vrEventOf(data)) {
         setCursorPos(xToIndex(event->winX));
         deselectAll();
     }
@@ -1043,7 +1038,7 @@ int32_t VrTextField::onMotion(VrObject* sender, VrSelector selector, void* data)
 {
     if (!(state & FlagPressed))
         return VrFrame::onInputPassOn(sender, selector, data);
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 1;
     const bool outside = event->winX < textAreaLeft() || event->winX >= textAreaRight();
@@ -1183,7 +1178,7 @@ int32_t VrTextField::onSelectionRequest(VrObject* sender, VrSelector selector, v
 {
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     VrString text = selectedText();
@@ -1203,7 +1198,7 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
 {
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     supplyText(*this, DataClipboard, clipped);
@@ -1214,20 +1209,12 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
 
 int32_t VrTextField::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryTip(sender, selector, data))
-        return 1;
-    if ((state & FlagTip) && !tip.isEmpty())
-        return answerQuery(sender, this, tip);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, tip);
 }
 
 int32_t VrTextField::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryHelp(sender, selector, data))
-        return 1;
-    if ((state & FlagHelp) && !help.isEmpty())
-        return answerQuery(sender, this, help);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, help);
 }
 
 int32_t VrTextField::onCmdSetValue(VrObject*, VrSelector, void* data)
