@@ -22,7 +22,7 @@ std::string builtInNames()
     std::string names;
     for (const VrPlatformBackend& backend : VrPlatform::backends())
         names += (names.empty() ? "" : ", ") + std::string(backend.name);
-    return names.empty() ? "none" : names;
+    return names;
 }
 
 // The one backend the user asked for, without falling back to another: a forced choice that
@@ -32,8 +32,8 @@ std::unique_ptr<VrPlatform> connectForced(const std::string& forced, const char*
     for (const VrPlatformBackend& backend : VrPlatform::backends())
         if (sameName(forced, backend.name))
             return backend.connect(displayName, failure);
-    failure = "VR_PLATFORM names the window-system backend \"" + forced + "\", which this build does not have (built in: " +
-              builtInNames() + ")";
+    failure = "VR_PLATFORM names the window-system backend \"" + forced +
+              "\", which this build does not have (built in: " + builtInNames() + ")";
     return nullptr;
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<VrPlatform> VrPlatform::connect(const char* displayName, std::st
             return platform;
         reasons += reasons.empty() ? reason : "; " + reason;
     }
-    failure = backends().empty() ? "this build has no window-system backend" : reasons;
+    failure = reasons;
     return nullptr;
 }
 
