@@ -70,7 +70,7 @@ const char* VrGLCanvas::nativeClassName() const
 void VrGLCanvas::create()
 {
     // A canvas whose context was deleted on its own (detach of the visual) makes it again.
-    if (xid && !glContext)
+    if (nativeHandle && !glContext)
         createContext();
     else
         VrWindow::create();

@@ -1,8 +1,7 @@
 // GLX contexts: a context renders into an off-screen surface and into a window made with
 // its configuration's visual, and two contexts that share lists both draw one display list.
 #include "PlatformFixture.h"
-
-#include <GL/gl.h>
+#include "VrGL.h"
 
 #include <algorithm>
 
