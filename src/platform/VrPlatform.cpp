@@ -1,9 +1,8 @@
 // Picking the backend at start-up, and the pieces of the contract every backend shares.
 #include "platform/VrPlatform.h"
 
+#include "platform/VrOSClock.h"
 #include "platform/x11/VrX11Backend.h"
-
-#include <ctime>
 
 namespace {
 
@@ -36,7 +35,5 @@ std::unique_ptr<VrEventSource> VrPlatform::createHeadlessEventSource()
 
 int64_t VrPlatform::monotonicMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return VrOSClock::monotonicMilliseconds();
 }
