@@ -90,11 +90,6 @@ struct Module {
     VrString path;
 };
 
-const void* executableHandle()
-{
-    return VrOSSymbols::executableModule();
-}
-
 // The module an address lies in names its texts. Null, or an address in no module, means
 // the executable.
 Module moduleOf(const void* address)
@@ -102,7 +97,7 @@ Module moduleOf(const void* address)
     VrString path;
     if (const void* module = VrOSSymbols::moduleOf(address, path))
         return Module{module, path.isEmpty() ? VrProcess::executablePath() : path};
-    return Module{executableHandle(), VrProcess::executablePath()};
+    return Module{VrOSSymbols::executableModule(), VrProcess::executablePath()};
 }
 
 VrString directoryOf(const VrString& path)
@@ -493,7 +488,7 @@ QTrans::QTrans()
             QBuffer embedded(file.data, int64_t(file.length));
             readTranslationFile(embedded, file.moduleAddress);
         }
-        executableRead = executableRead || module.handle == executableHandle();
+        executableRead = executableRead || module.handle == VrOSSymbols::executableModule();
     }
     if (!executableRead)
         readTranslationDirectory(executableDirectory(), nullptr);

@@ -31,7 +31,7 @@ public:
     };
 
     // A standard stream: 0 input, 1 output, 2 error.
-    static Handle standardHandle(int number) { return number; }
+    static Handle standardHandle(int number);
     static int open(const char* path, unsigned flags, uint32_t permissions, Handle& handle);
     // The handle is released even when the answer is an error.
     static int close(Handle handle);

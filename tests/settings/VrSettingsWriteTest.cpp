@@ -2,6 +2,7 @@
 // file whole, and a failed write is reported.
 #include "SettingsTestSupport.h"
 
+#include "QThread.h"
 #include "VrSettings.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,12 +44,12 @@ bool leftovers(const ScratchDirectory& scratch, const std::string& keep)
     return false;
 }
 
-// The temporary files of a replacement of app.ini that are in the directory.
+// The files beside app.ini: temporaries of its replacements, whatever they are called.
 std::vector<std::string> temporaries(const ScratchDirectory& scratch)
 {
     std::vector<std::string> found;
     for (const auto& item : std::filesystem::directory_iterator(scratch.directory()))
-        if (item.path().filename().string().rfind("app.ini.tmp-", 0) == 0)
+        if (item.path().filename() != "app.ini")
             found.push_back(item.path().string());
     return found;
 }
@@ -68,16 +68,38 @@ bool awaitPartlyWrittenTemporary(const ScratchDirectory& scratch)
     return false;
 }
 
-// A child that writes the settings over and over until it is killed.
-pid_t startEndlessWriter(const VrSettings& first, const VrSettings& second, const std::string& target)
-{
-    pid_t child = ::fork();
-    if (child == 0) {
-        for (int i = 0;; i++)
-            (i % 2 ? first : second).storeFile(target.c_str());
+// A child that writes the settings over and over until it is killed, at the latest when
+// the test is done with it.
+class EndlessWriter {
+public:
+    EndlessWriter(const VrSettings& first, const VrSettings& second, const std::string& target) : child(::fork())
+    {
+        if (child == 0) {
+            for (int i = 0;; i++)
+                (i % 2 ? first : second).storeFile(target.c_str());
+        }
     }
-    return child;
-}
+    ~EndlessWriter() { kill(); }
+    EndlessWriter(const EndlessWriter&) = delete;
+    EndlessWriter& operator=(const EndlessWriter&) = delete;
+
+    bool started() const { return child > 0; }
+
+    // True when the writer died of the kill.
+    bool kill()
+    {
+        if (child <= 0)
+            return false;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        child = -1;
+        return WIFSIGNALED(status);
+    }
+
+private:
+    pid_t child;
+};
 
 // A small file system of its own, unmounted at the end; skipped where mounting is refused.
 class MountedTmpfs {
@@ -100,6 +122,38 @@ public:
 private:
     std::string where;
     bool mounted = false;
+};
+
+// Stores the settings once both writers are ready, and keeps the outcome: 1 stored,
+// 0 answered false, -1 threw.
+class StoringThread : public QThread {
+public:
+    StoringThread(const VrSettings& settings, const std::string& target, std::atomic<int>& ready)
+        : QThread("Settings writer"), settings(settings), target(target), ready(ready)
+    {
+    }
+    ~StoringThread() noexcept(false) override { wait(); }
+
+    int outcome = 2;
+
+protected:
+    void run() override
+    {
+        ready++;
+        while (ready.load() < 2) {
+        }
+        try {
+            outcome = settings.storeFile(target.c_str()) ? 1 : 0;
+        } catch (const VrException&) {
+            outcome = -1;
+        }
+    }
+    int32_t cleanup() override { return 0; }
+
+private:
+    const VrSettings& settings;
+    std::string target;
+    std::atomic<int>& ready;
 };
 
 // A file size limit makes the disk look full to this process: writes past it fail. Exits 3
@@ -204,17 +258,14 @@ TEST_F(SettingsWrite, WriterKilledAtAnyMomentLeavesOneWholeVersion)
     // odd ones after a while, wherever it is then.
     int interrupted = 0;
     for (int round = 0; round < 12; round++) {
-        pid_t child = startEndlessWriter(first, second, target);
-        ASSERT_GE(child, 0);
+        EndlessWriter writer(first, second, target);
+        ASSERT_TRUE(writer.started());
         if (round % 2 == 0) {
             awaitPartlyWrittenTemporary(scratch);
         } else {
             ::usleep(useconds_t(2000 + round * 3000));
         }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(writer.kill());
 
         std::vector<std::string> left = temporaries(scratch);
         interrupted += left.empty() ? 0 : 1;
@@ -237,11 +288,10 @@ TEST_F(SettingsWrite, KilledWritersTemporaryIsRemovedAtTheNextWrite)
     fillSettings(second, "b", 20000);
     std::string textA = textOf(first, target);
 
-    pid_t child = startEndlessWriter(first, second, target);
-    ASSERT_GE(child, 0);
+    EndlessWriter writer(first, second, target);
+    ASSERT_TRUE(writer.started());
     ASSERT_TRUE(awaitPartlyWrittenTemporary(scratch));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(writer.kill());
     ASSERT_FALSE(temporaries(scratch).empty());
 
     EXPECT_EQ(textOf(first, target), textA);
@@ -279,26 +329,14 @@ TEST_F(SettingsWrite, TwoThreadsWritingOneFileEachSucceedWithAWholeVersion)
 
     for (int round = 0; round < 30; round++) {
         std::atomic<int> ready{0};
-        auto store = [&](const VrSettings& settings, int& outcome) {
-            enterTryLevel(__FILE__, __LINE__);
-            ready++;
-            while (ready.load() < 2) {
-            }
-            try {
-                outcome = settings.storeFile(target.c_str()) ? 1 : 0;
-            } catch (const VrException&) {
-                outcome = -1;
-            }
-            leaveTryLevel();
-        };
-        int outcomeA = 2;
-        int outcomeB = 2;
-        std::thread a(store, std::cref(first), std::ref(outcomeA));
-        std::thread b(store, std::cref(second), std::ref(outcomeB));
-        a.join();
-        b.join();
-        EXPECT_EQ(outcomeA, 1) << "round " << round;
-        EXPECT_EQ(outcomeB, 1) << "round " << round;
+        StoringThread a(first, target, ready);
+        StoringThread b(second, target, ready);
+        a.start();
+        b.start();
+        a.wait();
+        b.wait();
+        EXPECT_EQ(a.outcome, 1) << "round " << round;
+        EXPECT_EQ(b.outcome, 1) << "round " << round;
         std::string now = readWholeFile(target);
         EXPECT_TRUE(now == textA || now == textB) << "round " << round << ": " << now.size() << " bytes";
     }

@@ -1,7 +1,8 @@
-// VrBacktrace: frames from the unwinder, named from the ELF symbol tables and
-// the DWARF line tables of the loaded modules.
-#include "VrBacktrace.h"
+// Backtraces from the unwinder, named from the ELF symbol tables and the DWARF line tables
+// of the loaded modules (libbacktrace), with the loader's answers where those say nothing.
+#include "platform/VrOSBacktrace.h"
 
+#include <algorithm>
 #include <backtrace.h>
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,7 @@
 
 namespace {
 
-// The symbolizer's state is built once and reused; taking a backtrace runs
-// under one process-wide mutex.
+// The symbolizer's state is built once and reused, under one process-wide mutex.
 std::mutex backtraceMutex;
 backtrace_state* symbolizer = nullptr;
 
@@ -160,72 +160,28 @@ void resolve(backtrace_state* state, uintptr_t address, VrBacktrace::Frame& fram
     }
 }
 
-// The capture itself and the constructors of the exception being built are not
-// part of the story the backtrace tells.
-bool isCaptureFrame(const VrBacktrace::Frame& frame)
-{
-    const char* name = frame.function;
-    if (std::strncmp(name, "VrBacktrace::", 13) == 0)
-        return true;
-    const char* separator = std::strstr(name, "::");
-    if (!separator)
-        return false;
-    const size_t classLength = static_cast<size_t>(separator - name);
-    static const char suffix[] = "Exception";
-    const size_t suffixLength = sizeof suffix - 1;
-    return classLength >= suffixLength && std::strncmp(separator - suffixLength, suffix, suffixLength) == 0 &&
-           std::strncmp(separator + 2, name, classLength) == 0 && separator[2 + classLength] == '(';
-}
-
 } // namespace
 
-void VrBacktrace::capture()
+int VrOSBacktrace::returnAddresses(uintptr_t* addresses, int maximum)
 {
-    clear();
     void* raw[64];
-    const int count = ::backtrace(raw, 64);
-    std::lock_guard<std::mutex> hold(backtraceMutex);
-    backtrace_state* state = symbolizerState();
-    // The run of capture frames may follow frames of the unwinder itself; the
-    // story starts after the last of them.
-    constexpr int lookAhead = 16;
-    Frame leading[lookAhead];
-    int start = 0;
-    int resolved = 0;
-    bool seenCapture = false;
-    for (int i = 0; i < count && i < lookAhead; ++i) {
-        resolve(state, reinterpret_cast<uintptr_t>(raw[i]), leading[i]);
-        resolved = i + 1;
-        const bool capturing = isCaptureFrame(leading[i]);
-        if (capturing) {
-            seenCapture = true;
-            start = i + 1;
-        } else if (seenCapture) {
-            break;
-        }
-    }
-    int used = 0;
-    for (int i = start; i < count && used < FrameCount; ++i) {
-        const auto address = reinterpret_cast<uintptr_t>(raw[i]);
-        if (address == 0)
-            break;
-        if (i < resolved)
-            frames[used++] = leading[i];
-        else
-            resolve(state, address, frames[used++]);
-    }
+    const int count = ::backtrace(raw, std::min(maximum, 64));
+    for (int i = 0; i < count; ++i)
+        addresses[i] = reinterpret_cast<uintptr_t>(raw[i]);
+    return count;
 }
 
-void VrBacktrace::clear()
+VrOSBacktrace::Symbolizer::Symbolizer()
 {
-    for (Frame& frame : frames)
-        frame = Frame();
+    backtraceMutex.lock();
 }
 
-int VrBacktrace::usedCount() const
+VrOSBacktrace::Symbolizer::~Symbolizer()
 {
-    int used = 0;
-    while (used < FrameCount && frames[used].address != 0)
-        ++used;
-    return used;
+    backtraceMutex.unlock();
+}
+
+void VrOSBacktrace::Symbolizer::describe(uintptr_t returnAddress, VrBacktrace::Frame& frame)
+{
+    resolve(symbolizerState(), returnAddress, frame);
 }

@@ -1,7 +1,7 @@
 // Fatal signal handler: writes the unhandled-exception notice and a backtrace
 // with async-signal-safe calls only, then hands the signal on to the action
 // that was there before, so that the process ends as it would without us.
-#include "VrCrashHandler.h"
+#include "platform/VrOSBacktrace.h"
 
 #include <atomic>
 #include <cerrno>
@@ -29,7 +29,7 @@ constexpr uintptr_t stackOverflowReach = 64 * 1024;
 
 struct sigaction previousActions[fatalSignalCount];
 std::atomic<bool> installed{false};
-std::atomic<VrCrashHandler::CrashCallback> crashCallback{nullptr};
+std::atomic<void (*)()> crashCallback{nullptr};
 
 // The thread that is writing the report, 0 while nobody is.
 std::atomic<long> reportingThread{0};
@@ -272,14 +272,14 @@ void onFatalSignal(int signal, siginfo_t* info, void* rawContext)
     MachineException e = classify(signal, info, context);
     writeNotice(e);
     writeBacktrace(e.instructionAddress);
-    if (VrCrashHandler::CrashCallback callback = crashCallback.load())
+    if (void (*callback)() = crashCallback.load())
         callback();
     passOn(signal, info);
 }
 
 } // namespace
 
-void VrCrashHandler::install(CrashCallback onCrash)
+void VrOSBacktrace::installCrashHandler(void (*onCrash)())
 {
     crashCallback.store(onCrash);
     if (installed.exchange(true))
@@ -288,7 +288,7 @@ void VrCrashHandler::install(CrashCallback onCrash)
     // inside a signal handler; one call now loads it.
     void* warmUp[4];
     backtrace(warmUp, 4);
-    prepareThread();
+    prepareCrashStack();
 
     struct sigaction action = {};
     action.sa_sigaction = onFatalSignal;
@@ -298,7 +298,7 @@ void VrCrashHandler::install(CrashCallback onCrash)
         sigaction(fatalSignals[i], &action, &previousActions[i]);
 }
 
-void VrCrashHandler::prepareThread()
+void VrOSBacktrace::prepareCrashStack()
 {
     if (alternateStack)
         return;
@@ -316,7 +316,7 @@ void VrCrashHandler::prepareThread()
     alternateStack = memory;
 }
 
-void VrCrashHandler::releaseThread()
+void VrOSBacktrace::releaseCrashStack()
 {
     if (!alternateStack)
         return;

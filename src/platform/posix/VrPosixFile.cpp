@@ -42,6 +42,11 @@ void waitFor(int descriptor, short events)
 
 } // namespace
 
+VrOSFile::Handle VrOSFile::standardHandle(int number)
+{
+    return number;
+}
+
 int VrOSFile::open(const char* path, unsigned flags, uint32_t permissions, Handle& handle)
 {
     int native = O_CLOEXEC;
