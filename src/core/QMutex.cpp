@@ -5,7 +5,6 @@
 #include "VrException.h"
 #include "VrMemoryException.h"
 #include "int_QMutexImpl.h"
-
 #include "platform/VrOSThread.h"
 
 #include <algorithm>
