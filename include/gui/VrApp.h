@@ -189,6 +189,7 @@ public:
     // Makes the font the normal font; the application owns it from then on.
     void setNormalFont(VrFont* font);
     VrCursor* getWaitCursor() const { return waitCursor; }
+    // The cursor, made on the first call after create.
     VrCursor* getCursor(int which) const;
     VrRootWindow* getRootWindow() const;
     int getArgc() const { return argCount; }
@@ -248,6 +249,8 @@ private:
 
     VrCursor* waitCursor = nullptr;
     VrCursor* cursors[CursorCount] = {};
+    // Between create and detach or destroy: cursors asked for are made on the spot.
+    bool cursorsLive = false;
     int waitCursorNesting = 0;
 
     int argCount = 0;

@@ -155,7 +155,13 @@ void VrApp::makeCursors()
 
 VrCursor* VrApp::getCursor(int which) const
 {
-    return which >= 0 && which < CursorCount ? cursors[which] : nullptr;
+    if (which < 0 || which >= CursorCount)
+        return nullptr;
+    // Most cursors are never shown in a run, and making one costs its image and a server
+    // cursor: they are made on the first call that asks for them.
+    if (cursorsLive && !cursors[which]->id())
+        cursors[which]->create();
+    return cursors[which];
 }
 
 VrRootWindow* VrApp::getRootWindow() const
@@ -457,8 +463,8 @@ void VrApp::create()
     normalFont->create();
     stockFont->create();
     waitCursor->create();
-    for (VrCursor* cursor : cursors)
-        cursor->create();
+    cursors[CursorArrow]->create();
+    cursorsLive = true;
     getRootWindow()->create();
 }
 
@@ -467,6 +473,7 @@ void VrApp::detach()
     getRootWindow()->detach();
     normalFont->detach();
     stockFont->detach();
+    cursorsLive = false;
     waitCursor->detach();
     for (VrCursor* cursor : cursors)
         cursor->detach();
@@ -479,6 +486,7 @@ void VrApp::destroy()
     getRootWindow()->destroy();
     normalFont->destroy();
     stockFont->destroy();
+    cursorsLive = false;
     waitCursor->destroy();
     for (VrCursor* cursor : cursors)
         cursor->destroy();
