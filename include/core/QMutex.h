@@ -44,6 +44,9 @@ private:
     // Lockers asleep on the event (or about to be): a release that finds
     // none saves itself the event's system call.
     AtomicInt sleepers{0};
+    // Lockers spinning now: more spinners than other processors would only take turns away from
+    // the owner they wait for, so the rest go to sleep at once.
+    AtomicInt spinners{0};
     // Read by other threads to tell the owner's re-entry from contention.
     std::atomic<uint64_t> owner{0};
     int32_t recursion = 0;

@@ -10,33 +10,24 @@
 #include <algorithm>
 
 // An auto-reset event: a set wakes one sleeper, or the next one to come
-// when nobody sleeps yet.
+// when nobody sleeps yet. Waiting on the atomic itself sleeps in the kernel
+// with no lock of its own to take on either side.
 struct QMutexEvent {
     void set()
     {
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            signalled = true;
-        }
-        changed.notify_one();
+        if (signalled.exchange(1, std::memory_order_release) == 0)
+            signalled.notify_one();
     }
 
-    void reset()
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        signalled = false;
-    }
+    void reset() { signalled.store(0, std::memory_order_relaxed); }
 
     void wait()
     {
-        std::unique_lock<std::mutex> hold(lock);
-        changed.wait(hold, [this] { return signalled; });
-        signalled = false;
+        while (signalled.exchange(0, std::memory_order_acquire) == 0)
+            signalled.wait(0, std::memory_order_relaxed);
     }
 
-    std::mutex lock;
-    std::condition_variable changed;
-    bool signalled = false;
+    std::atomic<int> signalled{0};
     QMutexEvent* next = nullptr;
 };
 
@@ -112,6 +103,12 @@ constinit KernelWaitObjectCache eventCache;
 bool singleProcessor()
 {
     return processorCount.load(std::memory_order_relaxed) == 1;
+}
+
+// As many lockers may spin at once as there are processors besides the owner's.
+int spinnersAllowed()
+{
+    return std::max(1, processorCount.load(std::memory_order_relaxed) - 1);
 }
 
 // Spinners back off between claims, doubling the pause up to a limit, so
@@ -201,7 +198,8 @@ void QMutex::lockContended(uint64_t self)
         const int64_t budget = int64_t{spinCount} * PausesPerSpin;
         int64_t paused = 0;
         int backOff = 1;
-        for (int attempt = 0; attempt < spinCount && paused < budget && !claimed; ++attempt) {
+        const bool spin = spinners.increment() <= spinnersAllowed();
+        for (int attempt = 0; spin && attempt < spinCount && paused < budget && !claimed; ++attempt) {
             if (singleProcessor()) {
                 VrOSThread::yield();
             } else {
@@ -211,6 +209,7 @@ void QMutex::lockContended(uint64_t self)
             }
             claimed = claim();
         }
+        spinners.subtract(1);
         if (claimed)
             break;
         sleepers.increment();
