@@ -1,0 +1,18 @@
+// The operating system's page mappings, as the allocator's arenas need them:
+// fresh zeroed read/write memory in whole pages, given back whole or in part.
+#pragma once
+
+#include <cstddef>
+
+namespace VrOSMemory {
+
+// A power of two.
+size_t pageSize();
+// Zero-filled, readable and writable; null when the system refuses.
+void* map(size_t bytes);
+// base and bytes cover whole pages of an earlier map; a tail may be given back alone.
+void unmap(void* base, size_t bytes);
+// Lets another thread run on this processor.
+void yieldProcessor();
+
+} // namespace VrOSMemory
