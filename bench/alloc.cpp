@@ -151,6 +151,17 @@ std::string selfPath()
     return length > 0 ? std::string(path, size_t(length)) : std::string();
 }
 
+// A shell command running program with arguments; appended piece by piece,
+// as g++ 12 warns falsely about operator+ on strings at -O3.
+std::string commandLine(const std::string& program, const char* arguments)
+{
+    std::string line(1, '\'');
+    line.append(program);
+    line.append("' ");
+    line.append(arguments);
+    return line;
+}
+
 // Runs a program of this harness and reads its "name what value" lines.
 void readChild(const std::string& command, Results& into)
 {
@@ -184,7 +195,7 @@ int main(int argc, char** argv)
     }
     if (mode == "--libc-only") {
         Results results = measure({&libc});
-        readChild("'" + selfPath() + "' --held libc", results);
+        readChild(commandLine(selfPath(), "--held libc"), results);
         printResults(results);
         return 0;
     }
@@ -192,11 +203,11 @@ int main(int argc, char** argv)
     Results results = measure({&ours, &libc});
     const std::string self = selfPath();
     const std::string folder = self.substr(0, self.rfind('/'));
-    readChild("'" + self + "' --held vr", results);
-    readChild("'" + self + "' --held libc", results);
+    readChild(commandLine(self, "--held vr"), results);
+    readChild(commandLine(self, "--held libc"), results);
     const char* others[] = {"mimalloc", "jemalloc", "tcmalloc"};
     for (const char* other : others)
-        readChild("'" + folder + "/bench_alloc_" + other + "' --libc-only", results);
+        readChild(commandLine(folder + "/bench_alloc_" + other, "--libc-only"), results);
     printResults(results);
 
     auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
