@@ -45,6 +45,12 @@ struct VrArena::Chunk {
     Chunk* back;
 
     size_t size() const { return head & ~FlagBits; }
+    // A cache marks its blocks without the arena's lock, while the arena
+    // flags a block's neighbour state under it: both change bits of a head
+    // that is not theirs atomically.
+    size_t loadHead() const { return std::atomic_ref<const size_t>(head).load(std::memory_order_relaxed); }
+    void setBits(size_t bits) { std::atomic_ref<size_t>(head).fetch_or(bits, std::memory_order_relaxed); }
+    void clearBits(size_t bits) { std::atomic_ref<size_t>(head).fetch_and(~bits, std::memory_order_relaxed); }
     Chunk* next() { return at(size()); }
     Chunk* at(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) + offset); }
     Chunk* before(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) - offset); }
@@ -208,7 +214,7 @@ void VrArena::setInUse(Chunk* chunk, size_t size)
 {
     chunk->head = size | InUse | (chunk->head & PreviousInUse);
     Chunk* next = chunk->at(size);
-    next->head |= PreviousInUse;
+    next->setBits(PreviousInUse);
     next->previousFoot = footerValue(this);
 }
 
@@ -223,7 +229,7 @@ void VrArena::splitOff(Chunk* chunk, size_t size)
     rest->head = (whole - size) | PreviousInUse;
     Chunk* after = rest->next();
     after->previousFoot = whole - size;
-    after->head &= ~PreviousInUse;
+    after->clearBits(PreviousInUse);
     chunk->head = size | InUse | (chunk->head & PreviousInUse);
     rest->previousFoot = footerValue(this);
     insertFree(rest, whole - size);
@@ -285,7 +291,7 @@ void VrArena::freeChunk(Chunk* chunk)
         trimTop();
         return;
     }
-    if (!(next->head & InUse)) {
+    if (!(next->loadHead() & InUse)) {
         const size_t nextSize = next->size();
         unlinkFree(next, nextSize);
         size += nextSize;
@@ -295,7 +301,7 @@ void VrArena::freeChunk(Chunk* chunk)
         return;
     chunk->head = size | PreviousInUse;
     next->previousFoot = size;
-    next->head &= ~PreviousInUse;
+    next->clearBits(PreviousInUse);
     insertFree(chunk, size);
 }
 
@@ -423,7 +429,7 @@ void* VrArena::resize(void* payload, size_t bytes)
         setInUse(chunk, size);
         return payload;
     }
-    if (size > whole && next != top && !(next->head & InUse) && whole + next->size() >= size) {
+    if (size > whole && next != top && !(next->loadHead() & InUse) && whole + next->size() >= size) {
         unlinkFree(next, next->size());
         whole += next->size();
         setInUse(chunk, whole);
@@ -449,27 +455,32 @@ void* VrArena::resize(void* payload, size_t bytes)
 VrArena* VrArena::ownerOf(const void* payload)
 {
     const Chunk* chunk = Chunk::of(payload);
-    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(chunk->head & InUse) || (chunk->head & Cached) ||
-        chunk->size() >= ImpossibleSize || chunk->size() < MinChunk) {
+    const size_t head = chunk->loadHead();
+    const size_t size = head & ~FlagBits;
+    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || (head & Cached) || size >= ImpossibleSize ||
+        size < MinChunk) {
         fatalError("FATAL ERROR: Block %p is not in use: freed twice, or never allocated here!\n", payload);
     }
-    const auto footer = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(chunk) + chunk->size());
+    const auto footer = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(chunk) + size);
     auto* arena = reinterpret_cast<VrArena*>(footer ^ FooterKey);
     return isLive(arena) ? arena : nullptr;
 }
 
 size_t VrArena::usableSize(const void* payload)
 {
-    return Chunk::of(payload)->size() - Overhead;
+    return (Chunk::of(payload)->loadHead() & ~FlagBits) - Overhead;
 }
 
 void VrArena::markCached(void* payload, bool cached)
 {
     Chunk* chunk = Chunk::of(payload);
-    chunk->head = cached ? (chunk->head | Cached) : (chunk->head & ~Cached);
+    if (cached)
+        chunk->setBits(Cached);
+    else
+        chunk->clearBits(Cached);
 }
 
 bool VrArena::isCached(const void* payload)
 {
-    return Chunk::of(payload)->head & Cached;
+    return Chunk::of(payload)->loadHead() & Cached;
 }

@@ -2,9 +2,12 @@
 // blocks and the reuse of an ended thread's cache record.
 #include "AllocTestSupport.h"
 #include "VrMemory.h"
+#include "VrMemoryPool.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -128,4 +131,29 @@ TEST(ThreadCache, BlocksFreedByAnotherThreadReturnToTheirArena)
             vr::free(block);
         EXPECT_LE(vr::threadCacheStats().held, HeldLimit);
     });
+}
+
+// One arena for eight threads: caches mark their blocks while the arena
+// changes the neighbour flags in the same headers.
+TEST(ThreadCache, CachesAndOneSharedArenaChurnSideBySideWithoutLosingABlock)
+{
+    VrMemoryPool pool(-1, false, 1);
+    auto churn = [&pool](unsigned seed) {
+        std::minstd_rand random(seed);
+        std::vector<void*> held(500, nullptr);
+        for (int i = 0; i < 60000; ++i) {
+            void*& slot = held[random() % held.size()];
+            vr::free(slot);
+            slot = vr::malloc(16 + random() % 8177, &pool);
+            static_cast<char*>(slot)[0] = 1;
+        }
+        for (void* block : held)
+            vr::free(block);
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < 8; ++i)
+        threads.emplace_back(churn, 40 + i);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(pool.inUse(), 0);
 }
