@@ -25,6 +25,8 @@ constexpr size_t ImpossibleSize = size_t(1) << 47;
 // Kept at the top when trimming, so a workload at its peak does not map
 // and unmap on every turn.
 constexpr size_t TrimPad = 0x10000;
+// Free chunks this large give their pages back to the system.
+constexpr size_t DiscardThreshold = 0x40000;
 
 constexpr size_t alignUp(size_t value, size_t alignment)
 {
@@ -277,28 +279,36 @@ bool VrArena::growTop(size_t size)
 
 void VrArena::freeChunk(Chunk* chunk)
 {
-    size_t size = chunk->size();
+    Chunk* const freed = chunk;
+    const size_t freedSize = chunk->size();
+    size_t size = freedSize;
+    size_t largestPart = freedSize;
     if (!(chunk->head & PreviousInUse)) {
         const size_t previousSize = chunk->previousFoot;
         chunk = chunk->before(previousSize);
         unlinkFree(chunk, previousSize);
         size += previousSize;
+        largestPart = std::max(largestPart, previousSize);
     }
     Chunk* next = chunk->at(size);
     if (next == top) {
+        const size_t topSize = next->size();
         top = chunk;
-        top->head = (size + next->size()) | PreviousInUse;
+        top->head = (size + topSize) | PreviousInUse;
         trimTop();
+        discardFreed(top, top->size(), freed, freedSize, std::max(largestPart, topSize));
         return;
     }
     if (!(next->loadHead() & InUse)) {
         const size_t nextSize = next->size();
         unlinkFree(next, nextSize);
         size += nextSize;
+        largestPart = std::max(largestPart, nextSize);
         next = chunk->at(size);
     }
     if (next->size() == 0 && releaseSegment(chunk, next))
         return;
+    discardFreed(chunk, size, freed, freedSize, largestPart);
     chunk->head = size | PreviousInUse;
     next->previousFoot = size;
     next->clearBits(PreviousInUse);
@@ -323,6 +333,38 @@ bool VrArena::releaseSegment(Chunk* chunk, Chunk* fence)
         return true;
     }
     return false;
+}
+
+void VrArena::discardFreed(Chunk* merged, size_t size, Chunk* freed, size_t freedSize, size_t largestPart)
+{
+    // A large free chunk gives its pages back; a part that was large
+    // already gave its own when it came free.
+    if (size < DiscardThreshold)
+        return;
+    if (largestPart < DiscardThreshold) {
+        discardInside(merged, size);
+        return;
+    }
+    // The pages the freed chunk touched, as far as they lie in the free chunk.
+    const size_t page = VrOSMemory::pageSize();
+    const uintptr_t from = reinterpret_cast<uintptr_t>(freed) & ~(page - 1);
+    const uintptr_t to = alignUp(reinterpret_cast<uintptr_t>(freed) + freedSize, page);
+    discardInside(merged, size, from, to);
+}
+
+void VrArena::discardInside(Chunk* chunk, size_t size, uintptr_t from, uintptr_t to)
+{
+    // The chunk's header and list links stay.
+    const size_t page = VrOSMemory::pageSize();
+    const uintptr_t start = std::max(alignUp(reinterpret_cast<uintptr_t>(chunk) + sizeof(Chunk), page), from);
+    const uintptr_t end = std::min((reinterpret_cast<uintptr_t>(chunk) + size) & ~(page - 1), to);
+    if (end > start)
+        VrOSMemory::discard(reinterpret_cast<void*>(start), end - start);
+}
+
+void VrArena::releaseUnused()
+{
+    discardInside(top, top->size());
 }
 
 void VrArena::trimTop()

@@ -36,6 +36,10 @@ public:
 
     // The arena a block's footer names, or null when the footer names no live
     // arena. A block that is not in use (freed already, or cached) is a fatal error.
+    // The caller holds lock. Gives back the pages of the top chunk, as a
+    // thread that used the arena ends.
+    void releaseUnused();
+
     static VrArena* ownerOf(const void* payload);
     static size_t usableSize(const void* payload);
     // Cached blocks are in use for the arena but held by a thread cache.
@@ -69,6 +73,9 @@ private:
     void splitOff(Chunk* chunk, size_t size);
     void freeChunk(Chunk* chunk);
     void trimTop();
+    static void discardFreed(Chunk* merged, size_t size, Chunk* freed, size_t freedSize, size_t largestPart);
+    // Within from and to only, when given.
+    static void discardInside(Chunk* chunk, size_t size, uintptr_t from = 0, uintptr_t to = UINTPTR_MAX);
     bool releaseSegment(Chunk* chunk, Chunk* fence);
     void* allocateDirect(size_t bytes);
     void releaseDirect(Chunk* chunk);

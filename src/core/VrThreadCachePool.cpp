@@ -14,7 +14,8 @@ struct VrThreadCachePool::CachedBlock {
     uint32_t stamp;
 };
 
-struct VrThreadCachePool::CacheRecord {
+// Each thread writes its own record all the time: one cache line pair each.
+struct alignas(128) VrThreadCachePool::CacheRecord {
     // -1 while the record is free.
     std::atomic<int32_t> arenaIndex;
     uintptr_t owner;
@@ -153,7 +154,8 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
         recordsMade.store(made + 1);
     }
     CacheRecord* record = recordOf(position);
-    record->arenaIndex.store(0);
+    // Threads start on arenas of their own, made when first needed.
+    record->arenaIndex.store(position % threadLimit);
     record->owner = VrSpinLock::currentThread();
     record->freeCounter = 0;
     record->held = 0;
@@ -176,11 +178,31 @@ int VrThreadCachePool::freeClass(size_t usable)
     return std::min(63 - __builtin_clzl(sixteenths), ClassCount - 1);
 }
 
+VrArena* VrThreadCachePool::addArena(int& index)
+{
+    VrSpinHold hold(lock);
+    const int count = arenasMade.load();
+    if (count >= threadLimit)
+        return nullptr;
+    VrArena* fresh = VrArena::create(this, 0);
+    if (!fresh)
+        return nullptr;
+    fresh->lock.lock();
+    arenas[count].store(fresh, std::memory_order_release);
+    arenasMade.store(count + 1, std::memory_order_release);
+    index = count;
+    return fresh;
+}
+
 VrArena* VrThreadCachePool::lockArena(int& index)
 {
     const int made = arenasMade.load(std::memory_order_acquire);
+    if (index >= made) {
+        if (VrArena* fresh = addArena(index))
+            return fresh;
+    }
     if (index < 0 || index >= made)
-        index = 0;
+        index = index < 0 ? 0 : index % made;
     VrArena* own = arenas[index].load(std::memory_order_acquire);
     if (own->lock.tryLock())
         return own;
@@ -191,19 +213,8 @@ VrArena* VrThreadCachePool::lockArena(int& index)
             return other;
         }
     }
-    if (made < threadLimit) {
-        VrSpinHold hold(lock);
-        const int count = arenasMade.load();
-        if (count < threadLimit) {
-            if (VrArena* fresh = VrArena::create(this, 0)) {
-                fresh->lock.lock();
-                arenas[count].store(fresh, std::memory_order_release);
-                arenasMade.store(count + 1, std::memory_order_release);
-                index = count;
-                return fresh;
-            }
-        }
-    }
+    if (VrArena* fresh = addArena(index))
+        return fresh;
     own->lock.lock();
     return own;
 }
@@ -336,6 +347,11 @@ void VrThreadCachePool::releaseThreadCache()
     }
     dropCached(*record, 0);
     const int index = record->arenaIndex.load();
+    if (index >= 0 && index < arenasMade.load()) {
+        VrArena* arena = arenas[index].load();
+        VrSpinHold arenaHold(arena->lock);
+        arena->releaseUnused();
+    }
     {
         VrSpinHold hold(lock);
         record->owner = 0;

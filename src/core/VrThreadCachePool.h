@@ -72,6 +72,8 @@ private:
     CacheRecord* threadRecord(bool assign);
     CacheRecord* assignRecord(int32_t& slot);
     VrArena* lockArena(int& index);
+    // A new arena, locked, in the next slot; null at the limit or without memory.
+    VrArena* addArena(int& index);
     void trim(CacheRecord& record);
     void dropCached(CacheRecord& record, uint32_t minimumAge);
 

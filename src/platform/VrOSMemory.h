@@ -12,6 +12,9 @@ size_t pageSize();
 void* map(size_t bytes);
 // base and bytes cover whole pages of an earlier map; a tail may be given back alone.
 void unmap(void* base, size_t bytes);
+// The pages' contents are no longer needed: the system may take the memory
+// back and hand zeroed pages in on the next touch.
+void discard(void* base, size_t bytes);
 // Lets another thread run on this processor.
 void yieldProcessor();
 

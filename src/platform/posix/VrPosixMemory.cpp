@@ -24,6 +24,11 @@ void unmap(void* base, size_t bytes)
     munmap(base, bytes);
 }
 
+void discard(void* base, size_t bytes)
+{
+    madvise(base, bytes, MADV_DONTNEED);
+}
+
 void yieldProcessor()
 {
     sched_yield();
