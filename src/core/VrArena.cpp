@@ -16,7 +16,6 @@ namespace {
 constexpr uintptr_t FooterKey = 0x58585858;
 constexpr size_t PreviousInUse = 1;
 constexpr size_t InUse = 2;
-constexpr size_t Cached = 4;
 constexpr size_t Mapped = 8;
 constexpr size_t FlagBits = 15;
 constexpr size_t MinChunk = 32;
@@ -37,6 +36,11 @@ constexpr size_t alignUp(size_t value, size_t alignment)
 constexpr int MaxLiveArenas = 1024;
 std::atomic<VrArena*> liveArenas[MaxLiveArenas];
 std::atomic<int> liveHighWater{0};
+// Changes whenever an arena leaves the table, so that a thread's memory of
+// the last arena it found there can be trusted until then.
+std::atomic<uint32_t> liveEpoch{0};
+thread_local const VrArena* lastFoundLive = nullptr;
+thread_local uint32_t lastFoundEpoch = 0;
 
 } // namespace
 
@@ -47,12 +51,11 @@ struct VrArena::Chunk {
     Chunk* back;
 
     size_t size() const { return head & ~FlagBits; }
-    // A cache marks its blocks without the arena's lock, while the arena
-    // flags a block's neighbour state under it: both change bits of a head
-    // that is not theirs atomically.
+    // Only the arena writes heads, under its lock; caches and frees read the
+    // size of the blocks they hold meanwhile.
     size_t loadHead() const { return std::atomic_ref<const size_t>(head).load(std::memory_order_relaxed); }
-    void setBits(size_t bits) { std::atomic_ref<size_t>(head).fetch_or(bits, std::memory_order_relaxed); }
-    void clearBits(size_t bits) { std::atomic_ref<size_t>(head).fetch_and(~bits, std::memory_order_relaxed); }
+    void setBits(size_t bits) { std::atomic_ref<size_t>(head).store(head | bits, std::memory_order_relaxed); }
+    void clearBits(size_t bits) { std::atomic_ref<size_t>(head).store(head & ~bits, std::memory_order_relaxed); }
     Chunk* next() { return at(size()); }
     Chunk* at(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) + offset); }
     Chunk* before(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) - offset); }
@@ -98,16 +101,24 @@ void VrArena::leaveLive(VrArena* arena)
 {
     for (int i = 0, high = liveHighWater.load(); i < high; ++i) {
         VrArena* expected = arena;
-        if (liveArenas[i].compare_exchange_strong(expected, nullptr))
+        if (liveArenas[i].compare_exchange_strong(expected, nullptr)) {
+            liveEpoch.fetch_add(1);
             return;
+        }
     }
 }
 
 bool VrArena::isLive(const VrArena* arena)
 {
+    const uint32_t epoch = liveEpoch.load(std::memory_order_acquire);
+    if (arena == lastFoundLive && epoch == lastFoundEpoch)
+        return true;
     for (int i = 0, high = liveHighWater.load(std::memory_order_acquire); i < high; ++i) {
-        if (liveArenas[i].load(std::memory_order_relaxed) == arena)
+        if (liveArenas[i].load(std::memory_order_relaxed) == arena) {
+            lastFoundLive = arena;
+            lastFoundEpoch = epoch;
             return true;
+        }
     }
     return false;
 }
@@ -499,9 +510,8 @@ VrArena* VrArena::ownerOf(const void* payload)
     const Chunk* chunk = Chunk::of(payload);
     const size_t head = chunk->loadHead();
     const size_t size = head & ~FlagBits;
-    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || (head & Cached) || size >= ImpossibleSize ||
-        size < MinChunk) {
-        fatalError("FATAL ERROR: Block %p is not in use: freed twice, or never allocated here!\n", payload);
+    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || size >= ImpossibleSize || size < MinChunk) {
+        notInUse(payload);
     }
     const auto footer = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(chunk) + size);
     auto* arena = reinterpret_cast<VrArena*>(footer ^ FooterKey);
@@ -513,16 +523,7 @@ size_t VrArena::usableSize(const void* payload)
     return (Chunk::of(payload)->loadHead() & ~FlagBits) - Overhead;
 }
 
-void VrArena::markCached(void* payload, bool cached)
+void VrArena::notInUse(const void* payload)
 {
-    Chunk* chunk = Chunk::of(payload);
-    if (cached)
-        chunk->setBits(Cached);
-    else
-        chunk->clearBits(Cached);
-}
-
-bool VrArena::isCached(const void* payload)
-{
-    return Chunk::of(payload)->loadHead() & Cached;
+    fatalError("FATAL ERROR: Block %p is not in use: freed twice, or never allocated here!\n", payload);
 }

@@ -35,16 +35,14 @@ public:
     void* resize(void* payload, size_t bytes);
 
     // The arena a block's footer names, or null when the footer names no live
-    // arena. A block that is not in use (freed already, or cached) is a fatal error.
+    // arena. A block that is not in use is a fatal error.
     // The caller holds lock. Gives back the pages of the top chunk, as a
     // thread that used the arena ends.
     void releaseUnused();
 
     static VrArena* ownerOf(const void* payload);
     static size_t usableSize(const void* payload);
-    // Cached blocks are in use for the arena but held by a thread cache.
-    static void markCached(void* payload, bool cached);
-    static bool isCached(const void* payload);
+    [[noreturn]] static void notInUse(const void* payload);
 
     VrThreadCachePool* pool() const { return owningPool; }
     // Bytes mapped from the system for this arena, direct mappings included.

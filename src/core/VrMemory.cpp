@@ -128,12 +128,26 @@ void* resizeAt(const Home& home, size_t size)
 }
 
 #ifdef VR_ANNOUNCE_BLOCKS
+bool underValgrind()
+{
+    static const bool running = RUNNING_ON_VALGRIND;
+    return running;
+}
+
 // The allocator writes its lists into blocks valgrind counts as freed.
 class QuietValgrind
 {
 public:
-    QuietValgrind() { VALGRIND_DISABLE_ERROR_REPORTING; }
-    ~QuietValgrind() { VALGRIND_ENABLE_ERROR_REPORTING; }
+    QuietValgrind()
+    {
+        if (underValgrind())
+            VALGRIND_DISABLE_ERROR_REPORTING;
+    }
+    ~QuietValgrind()
+    {
+        if (underValgrind())
+            VALGRIND_ENABLE_ERROR_REPORTING;
+    }
 };
 #define VR_QUIET_VALGRIND QuietValgrind quiet
 #else
@@ -143,13 +157,35 @@ public:
 void* announceAllocated(void* block, size_t size, bool zeroed)
 {
 #ifdef VR_ANNOUNCE_BLOCKS
-    if (block)
+    if (block && underValgrind())
         VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, zeroed);
 #else
     (void)size;
     (void)zeroed;
 #endif
     return block;
+}
+
+// A block resized in place keeps its contents' state; a moved one has the
+// kept bytes copied over.
+void announceResized(void* block, void* moved, size_t kept, size_t size)
+{
+#ifdef VR_ANNOUNCE_BLOCKS
+    if (!moved || !underValgrind())
+        return;
+    if (moved == block) {
+        VALGRIND_RESIZEINPLACE_BLOCK(block, kept, size, 0);
+        return;
+    }
+    VALGRIND_MALLOCLIKE_BLOCK(moved, size, 0, 0);
+    VALGRIND_MAKE_MEM_DEFINED(moved, kept);
+    VALGRIND_FREELIKE_BLOCK(block, 0);
+#else
+    (void)block;
+    (void)moved;
+    (void)kept;
+    (void)size;
+#endif
 }
 
 } // namespace
@@ -204,15 +240,7 @@ void* realloc(void* block, size_t size, VrMemoryPool* pool)
             }
         }
     }
-#ifdef VR_ANNOUNCE_BLOCKS
-    if (moved == block) {
-        VALGRIND_RESIZEINPLACE_BLOCK(block, kept, size, 0);
-    } else if (moved) {
-        VALGRIND_MALLOCLIKE_BLOCK(moved, size, 0, 0);
-        VALGRIND_MAKE_MEM_DEFINED(moved, kept);
-        VALGRIND_FREELIKE_BLOCK(block, 0);
-    }
-#endif
+    announceResized(block, moved, kept, size);
     return moved;
 }
 
@@ -221,7 +249,8 @@ void free(void* block)
     if (!block)
         return;
 #ifdef VR_ANNOUNCE_BLOCKS
-    VALGRIND_FREELIKE_BLOCK(block, 0);
+    if (underValgrind())
+        VALGRIND_FREELIKE_BLOCK(block, 0);
 #endif
     VR_QUIET_VALGRIND;
     releaseAt(homeOf(block));

@@ -9,9 +9,28 @@
 #include <algorithm>
 #include <cstring>
 
+// A cached block is in use for its arena; the mark in it tells a second
+// free of it from a free of a live block.
 struct VrThreadCachePool::CachedBlock {
     CachedBlock* next;
     uint32_t stamp;
+    uint32_t mark;
+
+    static uint32_t markFor(const void* block)
+    {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block) >> 4) ^ 0x48434143;
+    }
+    static bool isCached(const void* block)
+    {
+        return static_cast<const CachedBlock*>(block)->mark == markFor(block);
+    }
+    void cache(CachedBlock* successor, uint32_t freeStamp)
+    {
+        next = successor;
+        stamp = freeStamp;
+        mark = markFor(this);
+    }
+    void uncache() { mark = 0; }
 };
 
 // Each thread writes its own record all the time: one cache line pair each.
@@ -165,13 +184,6 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
     return record;
 }
 
-int VrThreadCachePool::requestClass(size_t bytes)
-{
-    if (bytes <= 16)
-        return 0;
-    return (64 - __builtin_clzl(bytes - 1)) - 4;
-}
-
 int VrThreadCachePool::freeClass(size_t usable)
 {
     const size_t sixteenths = std::max<size_t>(usable / 16, 1);
@@ -219,20 +231,31 @@ VrArena* VrThreadCachePool::lockArena(int& index)
     return own;
 }
 
+void* VrThreadCachePool::takeCached(CacheRecord& record, size_t bytes)
+{
+    // The class a block of this usable size is cached in holds blocks from
+    // its size to twice that: its newest may be large enough. The blocks of
+    // the next classes all are.
+    const int own = freeClass(bytes);
+    for (int sizeClass = own; sizeClass <= std::min(own + 2, ClassCount - 1); ++sizeClass) {
+        CachedBlock* block = record.bins[sizeClass];
+        if (!block || (sizeClass == own && VrArena::usableSize(block) < bytes))
+            continue;
+        record.bins[sizeClass] = block->next;
+        record.held -= classBytes(sizeClass);
+        block->uncache();
+        return block;
+    }
+    return nullptr;
+}
+
 void* VrThreadCachePool::allocate(size_t bytes)
 {
     bytes = std::max<size_t>(bytes, 16);
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
-        const int wanted = requestClass(bytes);
-        for (int sizeClass = wanted; sizeClass <= std::min(wanted + 1, ClassCount - 1); ++sizeClass) {
-            if (CachedBlock* block = record->bins[sizeClass]) {
-                record->bins[sizeClass] = block->next;
-                record->held -= classBytes(sizeClass);
-                VrArena::markCached(block, false);
-                return block;
-            }
-        }
+        if (void* block = takeCached(*record, bytes))
+            return block;
     }
     int32_t& slot = threadSlots[tableIndex].value;
     int index = record ? record->arenaIndex.load(std::memory_order_relaxed) : ~slot;
@@ -255,11 +278,11 @@ void VrThreadCachePool::release(void* payload, VrArena* arena)
         arena->release(payload);
         return;
     }
+    if (CachedBlock::isCached(payload))
+        VrArena::notInUse(payload);
     const int sizeClass = freeClass(usable);
     auto* block = static_cast<CachedBlock*>(payload);
-    VrArena::markCached(payload, true);
-    block->stamp = ++record->freeCounter;
-    block->next = record->bins[sizeClass];
+    block->cache(record->bins[sizeClass], ++record->freeCounter);
     record->bins[sizeClass] = block;
     record->held += classBytes(sizeClass);
     if (record->held > HeldLimit)
@@ -268,16 +291,14 @@ void VrThreadCachePool::release(void* payload, VrArena* arena)
 
 void* VrThreadCachePool::resize(void* payload, size_t bytes)
 {
+    if (CachedBlock::isCached(payload))
+        VrArena::notInUse(payload);
     bytes = std::max<size_t>(bytes, 16);
     const size_t usable = VrArena::usableSize(payload);
     VrArena* home = VrArena::ownerOf(payload);
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
-        const int wanted = requestClass(bytes);
-        if (CachedBlock* block = record->bins[wanted]) {
-            record->bins[wanted] = block->next;
-            record->held -= classBytes(wanted);
-            VrArena::markCached(block, false);
+        if (void* block = takeCached(*record, bytes)) {
             std::memcpy(block, payload, std::min(usable, bytes));
             release(payload, home);
             return block;
@@ -315,7 +336,7 @@ void VrThreadCachePool::dropCached(CacheRecord& record, uint32_t minimumAge)
     // Consecutive blocks of one arena are freed under one hold of its lock.
     VrArena* locked = nullptr;
     auto free = [&](CachedBlock* block) {
-        VrArena::markCached(block, false);
+        block->uncache();
         VrArena* arena = VrArena::ownerOf(block);
         if (arena != locked) {
             if (locked)

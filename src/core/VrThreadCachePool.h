@@ -57,9 +57,7 @@ public:
     // What open was given, e.g. the memory pool this one belongs to.
     void* owner() const { return ownerRecord; }
 
-    // The size class 2^(i+4) a request is served from, and the one a freed
-    // block of that usable size is cached in.
-    static int requestClass(size_t bytes);
+    // The size class 2^(i+4) a freed block of that usable size is cached in.
     static int freeClass(size_t usable);
 
 private:
@@ -71,6 +69,7 @@ private:
     CacheRecord* recordOf(int position) const;
     CacheRecord* threadRecord(bool assign);
     CacheRecord* assignRecord(int32_t& slot);
+    void* takeCached(CacheRecord& record, size_t bytes);
     VrArena* lockArena(int& index);
     // A new arena, locked, in the next slot; null at the limit or without memory.
     VrArena* addArena(int& index);
