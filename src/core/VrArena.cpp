@@ -329,14 +329,15 @@ void VrArena::freeChunk(Chunk* chunk)
 bool VrArena::releaseSegment(Chunk* chunk, Chunk* fence)
 {
     // Only a segment that is free from its first chunk to its fence goes;
-    // the one holding the arena and the one holding the top stay.
-    auto* segment = reinterpret_cast<Segment*>(reinterpret_cast<char*>(chunk) - SegmentHeader);
-    if (segment == topSegment || reinterpret_cast<char*>(segment) + segment->size != reinterpret_cast<char*>(fence) + FenceSize)
-        return false;
+    // the one holding the arena and the one holding the top stay. The
+    // address before the chunk is a segment only if the list says so.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(chunk) - SegmentHeader;
     for (Segment** link = &segments; *link; link = &(*link)->next) {
-        if (*link != segment)
+        Segment* segment = *link;
+        if (reinterpret_cast<uintptr_t>(segment) != base)
             continue;
-        if (!segment->next)
+        if (segment == topSegment || !segment->next ||
+            base + segment->size != reinterpret_cast<uintptr_t>(fence) + FenceSize)
             return false;
         *link = segment->next;
         mappedBytes -= segment->size;

@@ -8,10 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if __has_include(<valgrind/memcheck.h>)
-#include <valgrind/memcheck.h>
-#define VR_ANNOUNCE_BLOCKS 1
-#endif
+#include "VrValgrind.h"
 
 namespace {
 
@@ -127,32 +124,6 @@ void* resizeAt(const Home& home, size_t size)
     return static_cast<char*>(raw) + PoolHeader;
 }
 
-#ifdef VR_ANNOUNCE_BLOCKS
-bool underValgrind()
-{
-    static const bool running = RUNNING_ON_VALGRIND;
-    return running;
-}
-
-// The allocator writes its lists into blocks valgrind counts as freed.
-class QuietValgrind
-{
-public:
-    QuietValgrind()
-    {
-        if (underValgrind())
-            VALGRIND_DISABLE_ERROR_REPORTING;
-    }
-    ~QuietValgrind()
-    {
-        if (underValgrind())
-            VALGRIND_ENABLE_ERROR_REPORTING;
-    }
-};
-#define VR_QUIET_VALGRIND QuietValgrind quiet
-#else
-#define VR_QUIET_VALGRIND
-#endif
 
 void* announceAllocated(void* block, size_t size, bool zeroed)
 {
@@ -166,15 +137,17 @@ void* announceAllocated(void* block, size_t size, bool zeroed)
     return block;
 }
 
-// A block resized in place keeps its contents' state; a moved one has the
-// kept bytes copied over.
+// The resized block, moved or not, is announced anew with the kept bytes
+// defined (the size first asked for is not known here).
 void announceResized(void* block, void* moved, size_t kept, size_t size)
 {
 #ifdef VR_ANNOUNCE_BLOCKS
     if (!moved || !underValgrind())
         return;
     if (moved == block) {
-        VALGRIND_RESIZEINPLACE_BLOCK(block, kept, size, 0);
+        VALGRIND_FREELIKE_BLOCK(block, 0);
+        VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, 0);
+        VALGRIND_MAKE_MEM_DEFINED(block, kept);
         return;
     }
     VALGRIND_MALLOCLIKE_BLOCK(moved, size, 0, 0);

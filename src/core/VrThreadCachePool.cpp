@@ -4,6 +4,7 @@
 #include "VrThreadCachePool.h"
 
 #include "VrOutput.h"
+#include "VrValgrind.h"
 #include "platform/VrOSMemory.h"
 
 #include <algorithm>
@@ -383,6 +384,7 @@ void VrThreadCachePool::releaseThreadCache()
 
 void VrThreadCachePool::releaseThreadCaches()
 {
+    VR_QUIET_VALGRIND;
     VrSpinHold hold(poolTableLock);
     for (int i = MaxPools; i-- > 0;) {
         if (VrThreadCachePool* pool = openPools[i].load())
@@ -392,6 +394,7 @@ void VrThreadCachePool::releaseThreadCaches()
 
 VrThreadCachePool::CacheStats VrThreadCachePool::threadStats()
 {
+    VR_QUIET_VALGRIND;
     CacheStats stats;
     CacheRecord* record = threadRecord(false);
     if (!record)

@@ -30,7 +30,9 @@ TEST(MemoryPool, ABlockFollowsTheTagAndItsFreeReturnsItsSizeToThePool)
     EXPECT_GE(pool.inUse(), 104);
     vr::free(block);
     EXPECT_EQ(pool.inUse(), 0);
-    EXPECT_NE(wordBefore(vr::malloc(100)), 0x504D7256u) << "system blocks carry no tag";
+    void* system = vr::malloc(100);
+    EXPECT_NE(wordBefore(system), 0x504D7256u) << "system blocks carry no tag";
+    vr::free(system);
 }
 
 TEST(MemoryPool, AMaximumOfAThousandRefusesARequestUntilEnoughIsFreed)
