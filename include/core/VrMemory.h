@@ -22,7 +22,8 @@ void free(void* block);
 // Bytes the caller may use in a block, at least what was asked for.
 size_t usableSize(const void* block);
 
-// Whether this build's operator new and delete use the allocator.
+// Whether operator new and delete use the allocator: so in a build with it
+// switched on, except under valgrind, which then watches the C library's.
 bool replacesOperatorNew();
 
 struct ThreadCacheStats {

@@ -125,21 +125,36 @@ void* resizeAt(const Home& home, size_t size)
 }
 
 
-void* announceAllocated(void* block, size_t size, bool zeroed)
+void* announceAllocated(void* block, size_t size)
 {
 #ifdef VR_ANNOUNCE_BLOCKS
     if (block && underValgrind())
-        VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, zeroed);
+        VALGRIND_MALLOCLIKE_BLOCK(block, size, 0, 0);
 #else
     (void)size;
-    (void)zeroed;
 #endif
     return block;
 }
 
+// The allocator keeps its lists in freed blocks, so memcheck is told the
+// block is freed (a second free is then reported) and its bytes are defined,
+// so that the lists read from them are too.
+void announceFreed(void* block, size_t usable)
+{
+#ifdef VR_ANNOUNCE_BLOCKS
+    if (!underValgrind())
+        return;
+    VALGRIND_FREELIKE_BLOCK(block, 0);
+    VALGRIND_MAKE_MEM_DEFINED(block, usable);
+#else
+    (void)block;
+    (void)usable;
+#endif
+}
+
 // The resized block, moved or not, is announced anew with the kept bytes
 // defined (the size first asked for is not known here).
-void announceResized(void* block, void* moved, size_t kept, size_t size)
+void announceResized(void* block, size_t oldUsable, void* moved, size_t kept, size_t size)
 {
 #ifdef VR_ANNOUNCE_BLOCKS
     if (!moved || !underValgrind())
@@ -152,9 +167,10 @@ void announceResized(void* block, void* moved, size_t kept, size_t size)
     }
     VALGRIND_MALLOCLIKE_BLOCK(moved, size, 0, 0);
     VALGRIND_MAKE_MEM_DEFINED(moved, kept);
-    VALGRIND_FREELIKE_BLOCK(block, 0);
+    announceFreed(block, oldUsable);
 #else
     (void)block;
+    (void)oldUsable;
     (void)moved;
     (void)kept;
     (void)size;
@@ -172,7 +188,7 @@ void* malloc(size_t size, VrMemoryPool* pool)
         VR_QUIET_VALGRIND;
         block = allocateIn(poolFor(pool), size);
     }
-    return announceAllocated(block, size, false);
+    return announceAllocated(block, size);
 }
 
 void* calloc(size_t count, size_t size, VrMemoryPool* pool)
@@ -185,10 +201,11 @@ void* calloc(size_t count, size_t size, VrMemoryPool* pool)
         VR_QUIET_VALGRIND;
         block = allocateIn(poolFor(pool), bytes);
     }
+    announceAllocated(block, bytes);
     // A cached or reused block holds old contents.
     if (block)
         std::memset(block, 0, bytes);
-    return announceAllocated(block, bytes, true);
+    return block;
 }
 
 void* realloc(void* block, size_t size, VrMemoryPool* pool)
@@ -197,11 +214,13 @@ void* realloc(void* block, size_t size, VrMemoryPool* pool)
         return malloc(size, pool);
     size = std::max<size_t>(size, 1);
     void* moved;
+    size_t oldUsable;
     size_t kept;
     {
         VR_QUIET_VALGRIND;
         const Home home = homeOf(block);
-        kept = std::min(usableAt(home), size);
+        oldUsable = usableAt(home);
+        kept = std::min(oldUsable, size);
         VrMemoryPoolPrivate* target = pool ? VrMemoryPoolAccess::of(pool) : home.owner;
         if (target == home.owner) {
             moved = resizeAt(home, size);
@@ -213,7 +232,7 @@ void* realloc(void* block, size_t size, VrMemoryPool* pool)
             }
         }
     }
-    announceResized(block, moved, kept, size);
+    announceResized(block, oldUsable, moved, kept, size);
     return moved;
 }
 
@@ -221,23 +240,22 @@ void free(void* block)
 {
     if (!block)
         return;
-#ifdef VR_ANNOUNCE_BLOCKS
-    if (underValgrind())
-        VALGRIND_FREELIKE_BLOCK(block, 0);
-#endif
     VR_QUIET_VALGRIND;
-    releaseAt(homeOf(block));
+    const Home home = homeOf(block);
+    announceFreed(block, usableAt(home));
+    releaseAt(home);
 }
 
 size_t usableSize(const void* block)
 {
+    VR_QUIET_VALGRIND;
     return usableAt(homeOf(const_cast<void*>(block)));
 }
 
 bool replacesOperatorNew()
 {
 #if VR_ALLOCATOR
-    return true;
+    return !underValgrind();
 #else
     return false;
 #endif

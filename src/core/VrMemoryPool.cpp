@@ -8,6 +8,7 @@
 #include "VrMemoryException.h"
 #include "VrMemoryPoolPrivate.h"
 #include "VrProcess.h"
+#include "VrValgrind.h"
 #include "qptrdict.h"
 
 #include <new>
@@ -83,14 +84,26 @@ private:
 
 VrMemoryPoolRegistry registry;
 
+// A pool's own record comes from the system pool whatever pool is current.
 void* systemBytes(size_t bytes)
 {
-    return VrThreadCachePool::system().allocate(bytes);
+    void* block = VrThreadCachePool::system().allocate(bytes);
+#ifdef VR_ANNOUNCE_BLOCKS
+    if (block && underValgrind())
+        VALGRIND_MALLOCLIKE_BLOCK(block, bytes, 0, 0);
+#endif
+    return block;
 }
 
 void freeSystemBytes(void* block)
 {
-    VrThreadCachePool::system().release(block, VrArena::ownerOf(block));
+    VR_QUIET_VALGRIND;
+    VrArena* arena = VrArena::ownerOf(block);
+#ifdef VR_ANNOUNCE_BLOCKS
+    if (underValgrind())
+        VALGRIND_FREELIKE_BLOCK(block, 0);
+#endif
+    VrThreadCachePool::system().release(block, arena);
 }
 
 } // namespace

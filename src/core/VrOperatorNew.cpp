@@ -1,10 +1,13 @@
 // The global operator new and delete, every form, through the library's
-// allocator; built only when the allocator is switched on.
+// allocator; built only when the allocator is switched on. Under valgrind
+// they hand over to the C library, whose blocks valgrind tracks itself.
 #if VR_ALLOCATOR
 
 #include "VrMemory.h"
+#include "VrValgrind.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -17,10 +20,23 @@ public:
 
 constexpr size_t NaturalAlignment = 16;
 
+void* allocateOnce(size_t size)
+{
+    return underValgrind() ? std::malloc(size ? size : 1) : vr::malloc(size);
+}
+
+void release(void* block)
+{
+    if (underValgrind())
+        std::free(block);
+    else
+        vr::free(block);
+}
+
 void* allocateOrThrow(size_t size)
 {
     for (;;) {
-        if (void* block = vr::malloc(size))
+        if (void* block = allocateOnce(size))
             return block;
         std::new_handler handler = std::get_new_handler();
         if (!handler)
@@ -46,6 +62,11 @@ void* allocateAligned(size_t size, std::align_val_t alignment)
         return allocateOrThrow(size);
     if (size > SIZE_MAX - align - sizeof(void*))
         throw VrBadAllocation();
+    if (underValgrind()) {
+        if (void* block = std::aligned_alloc(align, (size + align - 1) & ~(align - 1)))
+            return block;
+        throw VrBadAllocation();
+    }
     char* raw = static_cast<char*>(allocateOrThrow(size + align + sizeof(void*)));
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw) + sizeof(void*);
     auto* block = reinterpret_cast<void**>((start + align - 1) & ~(align - 1));
@@ -66,8 +87,8 @@ void freeAligned(void* block, std::align_val_t alignment) noexcept
 {
     if (!block)
         return;
-    if (static_cast<size_t>(alignment) <= NaturalAlignment)
-        vr::free(block);
+    if (static_cast<size_t>(alignment) <= NaturalAlignment || underValgrind())
+        release(block);
     else
         vr::free(static_cast<void**>(block)[-1]);
 }
@@ -89,12 +110,12 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
     return allocateAlignedNoThrow(size, alignment);
 }
 
-void operator delete(void* block) noexcept { vr::free(block); }
-void operator delete[](void* block) noexcept { vr::free(block); }
-void operator delete(void* block, size_t) noexcept { vr::free(block); }
-void operator delete[](void* block, size_t) noexcept { vr::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { vr::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { vr::free(block); }
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, size_t) noexcept { release(block); }
+void operator delete[](void* block, size_t) noexcept { release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
 void operator delete(void* block, std::align_val_t alignment) noexcept { freeAligned(block, alignment); }
 void operator delete[](void* block, std::align_val_t alignment) noexcept { freeAligned(block, alignment); }
 void operator delete(void* block, size_t, std::align_val_t alignment) noexcept { freeAligned(block, alignment); }

@@ -120,6 +120,7 @@ bool VrThreadCachePool::open(int limit, void* owner)
 
 void VrThreadCachePool::close()
 {
+    VR_QUIET_VALGRIND;
     VrSpinHold hold(poolTableLock);
     openPools[tableIndex].store(nullptr);
     for (int i = 0; i < arenasMade.load(); ++i)
@@ -252,6 +253,7 @@ void* VrThreadCachePool::takeCached(CacheRecord& record, size_t bytes)
 
 void* VrThreadCachePool::allocate(size_t bytes)
 {
+    VR_QUIET_VALGRIND;
     bytes = std::max<size_t>(bytes, 16);
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
@@ -272,6 +274,7 @@ void* VrThreadCachePool::allocate(size_t bytes)
 
 void VrThreadCachePool::release(void* payload, VrArena* arena)
 {
+    VR_QUIET_VALGRIND;
     const size_t usable = VrArena::usableSize(payload);
     CacheRecord* record = threadRecord(true);
     if (!record || usable > CacheableSize) {
@@ -292,6 +295,7 @@ void VrThreadCachePool::release(void* payload, VrArena* arena)
 
 void* VrThreadCachePool::resize(void* payload, size_t bytes)
 {
+    VR_QUIET_VALGRIND;
     if (CachedBlock::isCached(payload))
         VrArena::notInUse(payload);
     bytes = std::max<size_t>(bytes, 16);

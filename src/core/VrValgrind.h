@@ -31,5 +31,9 @@ public:
 };
 #define VR_QUIET_VALGRIND VrQuietValgrind quiet
 #else
+inline bool underValgrind()
+{
+    return false;
+}
 #define VR_QUIET_VALGRIND
 #endif

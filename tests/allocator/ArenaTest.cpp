@@ -99,7 +99,9 @@ TEST(AllocatorEntry, ReallocKeepsTheContentsThroughEverySizeUpAndDown)
         size = next;
     }
     vr::free(block);
-    EXPECT_NE(vr::realloc(nullptr, 10), nullptr);
+    void* fresh = vr::realloc(nullptr, 10);
+    EXPECT_NE(fresh, nullptr);
+    vr::free(fresh);
 }
 
 TEST(AllocatorEntry, ReallocGrowsInPlaceWhenTheSpaceAfterTheBlockIsFree)
