@@ -7,6 +7,7 @@
 #include "QMutex.h"
 #include "QThread.h"
 #include "TransString.h"
+#include "VrACLInit.h"
 #include "VrAllocGuard.h"
 #include "VrCrashHandler.h"
 #include "VrException.h"
@@ -691,8 +692,8 @@ VrString VrProcess::systemReport()
                   .arg(sizeWithUnit(freeAddressSpace(1)))
                   .toString();
     report += line("This process was created by the user %1 (group %2)\n")
-                  .arg(VrHostInfo::userName())
-                  .arg(VrHostInfo::groupName())
+                  .arg(VrACLInit::userName())
+                  .arg(VrACLInit::groupName())
                   .toString();
     report += line(userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
                                                   : "    who will experience a right-handed interface\n")

@@ -1,5 +1,6 @@
 // The library's own static initialisers: all seven run in their order at
 // start-up, and the subsystem set-ups do their jobs.
+#include "ChildProcess.h"
 #include "VrACLInit.h"
 #include "VrProcess_StaticInitBase.h"
 
@@ -23,10 +24,17 @@ TEST(LibraryInitialisers, StartUpRunsAllSevenInTheirOrder)
     EXPECT_EQ(names, expected);
 }
 
-TEST(LibraryInitialisers, TheAccessControlLayerNamesTheProcesssAccounts)
+TEST(LibraryInitialisers, TheAccessControlLayerNamesTheAccountsThatSysinfoReports)
 {
-    EXPECT_FALSE(VrACLInit::userName().isEmpty());
-    EXPECT_FALSE(VrACLInit::groupName().isEmpty());
+    const std::string user = VrACLInit::userName().text();
+    const std::string group = VrACLInit::groupName().text();
+    EXPECT_FALSE(user.empty());
+    EXPECT_FALSE(group.empty());
+    ChildProcess child(VR_PROCESS_HELPER, {"-sysinfo"}, {{"DISPLAY", nullptr}, {"VR_HELPER_ACTION", "state"}});
+    child.finish();
+    EXPECT_NE(child.out().find("This process was created by the user " + user + " (group " + group + ")\n"),
+              std::string::npos)
+        << child.describe();
 }
 
 TEST(LibraryInitialisers, AWriteToAClosedPeerIsAnErrorNotTheProcesssEnd)
