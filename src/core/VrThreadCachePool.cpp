@@ -90,10 +90,40 @@ VrThreadCachePool& VrThreadCachePool::system()
         if (!systemPoolOpen.load(std::memory_order_relaxed)) {
             if (!systemPool.open(MaxArenas, nullptr))
                 fatalError("FATAL ERROR: No memory for the system memory pool!\n");
+            VrOSMemory::atFork(lockForFork, unlockAfterFork, unlockAfterFork);
             systemPoolOpen.store(true, std::memory_order_release);
         }
     }
     return systemPool;
+}
+
+// A child of a fork has only the forking thread: every lock another thread
+// held at that moment would stay held there for ever, so the fork waits until
+// the allocator holds none.
+void VrThreadCachePool::lockForFork()
+{
+    poolTableLock.lock();
+    for (std::atomic<VrThreadCachePool*>& entry : openPools) {
+        VrThreadCachePool* pool = entry.load();
+        if (!pool)
+            continue;
+        pool->lock.lock();
+        for (int i = 0; i < pool->arenasMade.load(); ++i)
+            pool->arenas[i].load()->lock.lock();
+    }
+}
+
+void VrThreadCachePool::unlockAfterFork()
+{
+    for (int index = MaxPools; index-- > 0;) {
+        VrThreadCachePool* pool = openPools[index].load();
+        if (!pool)
+            continue;
+        for (int i = pool->arenasMade.load(); i-- > 0;)
+            pool->arenas[i].load()->lock.unlock();
+        pool->lock.unlock();
+    }
+    poolTableLock.unlock();
 }
 
 bool VrThreadCachePool::open(int limit, void* owner)

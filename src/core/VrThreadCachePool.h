@@ -66,6 +66,8 @@ private:
     static constexpr int RecordsPerPage = 64;
     static constexpr int RecordPages = 64;
 
+    static void lockForFork();
+    static void unlockAfterFork();
     CacheRecord* recordOf(int position) const;
     CacheRecord* threadRecord(bool assign);
     CacheRecord* assignRecord(int32_t& slot);

@@ -15,6 +15,9 @@ void unmap(void* base, size_t bytes);
 // The pages' contents are no longer needed: the system may take the memory
 // back and hand zeroed pages in on the next touch.
 void discard(void* base, size_t bytes);
+// Calls made around a fork of the process: before it in the forking thread,
+// and after it in the parent and in the child.
+void atFork(void (*prepare)(), void (*parent)(), void (*child)());
 // Lets another thread run on this processor.
 void yieldProcessor();
 

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -156,4 +160,46 @@ TEST(ThreadCache, CachesAndOneSharedArenaChurnSideBySideWithoutLosingABlock)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(pool.inUse(), 0);
+}
+
+// A fork while other threads allocate from one arena: the child's allocation
+// must not wait for a lock that a thread which does not exist there held.
+TEST(ThreadCache, AChildOfAForkAllocatesWhileOtherThreadsWereAllocating)
+{
+    VrMemoryPool pool(-1, false, 1);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> churners;
+    for (unsigned i = 0; i < 4; ++i) {
+        churners.emplace_back([&stop, &pool, i] {
+            std::minstd_rand random(i);
+            while (!stop.load())
+                vr::free(vr::malloc(9000 + random() % 20000, &pool));
+        });
+    }
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (size_t size = 9000; size < 100000; size *= 2)
+                vr::free(vr::malloc(size, &pool));
+            _exit(0);
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0; waited < 5000 && ended == 0; ++waited) {
+            ended = waitpid(child, &status, WNOHANG);
+            if (ended == 0)
+                usleep(1000);
+        }
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the child of fork " << round << " hung";
+            break;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+    }
+    stop.store(true);
+    for (std::thread& churner : churners)
+        churner.join();
 }

@@ -1,6 +1,7 @@
 // Page mappings for the allocator through anonymous mmap.
 #include "platform/VrOSMemory.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -27,6 +28,11 @@ void unmap(void* base, size_t bytes)
 void discard(void* base, size_t bytes)
 {
     madvise(base, bytes, MADV_DONTNEED);
+}
+
+void atFork(void (*prepare)(), void (*parent)(), void (*child)())
+{
+    pthread_atfork(prepare, parent, child);
 }
 
 void yieldProcessor()
