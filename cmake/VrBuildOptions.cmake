@@ -3,6 +3,13 @@
 set(VR_SANITIZE "" CACHE STRING
     "Sanitizers to build with: empty, 'address,undefined' or 'thread'")
 
+# The library's allocator behind operator new and delete. Sanitizer builds
+# bring allocators of their own, so they keep the standard one.
+option(VR_ALLOCATOR "Global operator new and delete through the library's allocator" ON)
+if(VR_SANITIZE)
+  set(VR_ALLOCATOR OFF CACHE BOOL "Global operator new and delete through the library's allocator" FORCE)
+endif()
+
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type" FORCE)
 endif()

@@ -114,6 +114,9 @@ public:
     static VrString systemReport();
     // The library's part of the "-help" text.
     static VrString helpText();
+    // Lines that "-help" writes after those of the library and its initialisers: the options
+    // of modules above the runtime, registered during static construction.
+    static void addHelpSection(const char* text);
     // Whether the word is one of the options of the process object or of the translation
     // service, taken or refused by them; a program looks for its own among the others.
     static bool isLibraryOption(const char* word);

@@ -13,6 +13,7 @@ VR_PACKAGES=(
   imagemagick pngcheck gzip
   libfltk1.3-dev desktop-file-utils
   clang libclang-rt-14-dev
+  valgrind libmimalloc-dev libjemalloc-dev libgoogle-perftools-dev
 )
 
 vr_install_deps() {

@@ -8,6 +8,7 @@
 #include "QThread.h"
 #include "QTrans.h"
 #include "TransString.h"
+#include "VrACLInit.h"
 #include "VrAllocGuard.h"
 #include "VrCrashHandler.h"
 #include "VrException.h"
@@ -29,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <mutex>
 
 // Everything the object guards with its mutex.
@@ -186,6 +188,20 @@ void warnUnknownOption(const char* value, const char* option)
     printWarning("%s\n", text.text());
 }
 
+std::vector<const char*>& helpSections()
+{
+    static std::vector<const char*> sections;
+    return sections;
+}
+
+bool helpAsked(int argc, char** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "-help") == 0)
+            return true;
+    return false;
+}
+
 bool hasPrefix(const char* text, const char* prefix, const char*& rest)
 {
     size_t length = std::strlen(prefix);
@@ -312,6 +328,9 @@ VrProcess::VrProcess(int argc, char** argv)
             return;
         }
         writeToStandardOutput(reinterpret_cast<const char*>(consoleText.data()), consoleText.size());
+        if (helpAsked(argc, argv))
+            for (const char* section : helpSections())
+                writeToStandardOutput(section, std::strlen(section));
     } catch (const VrException& e) {
         fatalError("%s\n", e.report().text());
     }
@@ -647,6 +666,11 @@ std::vector<VrProcess::Partition> VrProcess::mountablePartitions()
     return VrOSHost::partitions();
 }
 
+void VrProcess::addHelpSection(const char* text)
+{
+    helpSections().push_back(text);
+}
+
 VrString VrProcess::helpText()
 {
     return VrString("The Corvane Vr runtime and GUI library\n"
@@ -682,8 +706,8 @@ VrString VrProcess::systemReport()
                   .arg(sizeWithUnit(freeAddressSpace(1)))
                   .toString();
     report += line("This process was created by the user %1 (group %2)\n")
-                  .arg(VrOSHost::userName())
-                  .arg(VrOSHost::groupName())
+                  .arg(VrACLInit::userName())
+                  .arg(VrACLInit::groupName())
                   .toString();
     report += line(userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
                                                   : "    who will experience a right-handed interface\n")

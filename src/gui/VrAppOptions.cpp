@@ -5,10 +5,7 @@
 
 #include "VrOutput.h"
 #include "VrProcess.h"
-#include "VrProcess_StaticDepend.h"
-#include "VrProcess_StaticInitBase.h"
 #include "VrRegistry.h"
-#include "VrStream.h"
 #include "VrString.h"
 
 #include <cstring>
@@ -22,26 +19,9 @@ constexpr const char* ApplicationHelp = "Options of the application object:\n"
                                         "  -maxcolors <n>         : Limits the colours the visual takes\n"
                                         "                           to n (more than 2)\n";
 
-// "-help" runs and ends the program inside the process object's start-up, so the lines are
-// written there, among the other initialisers' text.
-class VrAppOptionsHelp : public VrProcess_StaticInitBase {
-public:
-    VrAppOptionsHelp() : VrProcess_StaticInitBase("VrAppOptions") {}
-
-    bool init(int argc, char** argv, VrStream& out) override
-    {
-        for (int i = 0; i < argc; i++)
-            if (argv[i] && std::strcmp(argv[i], "-help") == 0)
-                out.save(reinterpret_cast<const uint8_t*>(ApplicationHelp), uint32_t(std::strlen(ApplicationHelp)));
-        return false;
-    }
-
-    void deinit() override {}
-};
-
-VrAppOptionsHelp optionsHelp;
-// After the translation service, so that its lines come first, as the library's do.
-VrProcess_StaticDepend optionsHelpAfterTranslation(&optionsHelp, "QTrans", __FILE__, __LINE__);
+// "-help" runs and ends the program inside the process object's start-up, before any
+// application object exists, so the lines are handed to the process object beforehand.
+const bool helpRegistered = (VrProcess::addHelpSection(ApplicationHelp), true);
 
 } // namespace
 

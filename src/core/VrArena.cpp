@@ -1,0 +1,530 @@
+// The arena: chunks with boundary tags in mapped segments. An in-use chunk's
+// footer (the next chunk's first word) holds its arena's address XOR a fixed
+// value; a free chunk's holds its size, so neighbours merge on free.
+#include "VrArena.h"
+
+#include "VrOutput.h"
+#include "platform/VrOSMemory.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr uintptr_t FooterKey = 0x58585858;
+constexpr size_t PreviousInUse = 1;
+constexpr size_t InUse = 2;
+constexpr size_t Mapped = 8;
+constexpr size_t FlagBits = 15;
+constexpr size_t MinChunk = 32;
+// A chunk this large cannot come from any mapping.
+constexpr size_t ImpossibleSize = size_t(1) << 47;
+// Kept at the top when trimming, so a workload at its peak does not map
+// and unmap on every turn.
+constexpr size_t TrimPad = 0x10000;
+// Free chunks this large give their pages back to the system.
+constexpr size_t DiscardThreshold = 0x40000;
+
+constexpr size_t alignUp(size_t value, size_t alignment)
+{
+    return (value + alignment - 1) & ~(alignment - 1);
+}
+
+// Every arena ever created and not yet destroyed, for the footer check.
+constexpr int MaxLiveArenas = 1024;
+std::atomic<VrArena*> liveArenas[MaxLiveArenas];
+std::atomic<int> liveHighWater{0};
+// Changes whenever an arena leaves the table, so that a thread's memory of
+// the last arena it found there can be trusted until then.
+std::atomic<uint32_t> liveEpoch{0};
+thread_local const VrArena* lastFoundLive = nullptr;
+thread_local uint32_t lastFoundEpoch = 0;
+
+} // namespace
+
+struct VrArena::Chunk {
+    size_t previousFoot;
+    size_t head;
+    Chunk* forward;
+    Chunk* back;
+
+    size_t size() const { return head & ~FlagBits; }
+    // Only the arena writes heads, under its lock; caches and frees read the
+    // size of the blocks they hold meanwhile.
+    size_t loadHead() const { return std::atomic_ref<const size_t>(head).load(std::memory_order_relaxed); }
+    void setBits(size_t bits) { std::atomic_ref<size_t>(head).store(head | bits, std::memory_order_relaxed); }
+    void clearBits(size_t bits) { std::atomic_ref<size_t>(head).store(head & ~bits, std::memory_order_relaxed); }
+    Chunk* next() { return at(size()); }
+    Chunk* at(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) + offset); }
+    Chunk* before(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) - offset); }
+    void* payload() { return reinterpret_cast<char*>(this) + Overhead; }
+    static Chunk* of(const void* payload)
+    {
+        return reinterpret_cast<Chunk*>(const_cast<char*>(static_cast<const char*>(payload)) - Overhead);
+    }
+};
+
+struct VrArena::Segment {
+    Segment* next;
+    size_t size;
+};
+
+namespace {
+
+constexpr size_t SegmentHeader = 16;
+constexpr size_t FenceSize = 16;
+
+} // namespace
+
+uintptr_t VrArena::footerValue(const VrArena* arena)
+{
+    return reinterpret_cast<uintptr_t>(arena) ^ FooterKey;
+}
+
+void VrArena::enterLive(VrArena* arena)
+{
+    for (int i = 0; i < MaxLiveArenas; ++i) {
+        VrArena* expected = nullptr;
+        if (liveArenas[i].compare_exchange_strong(expected, arena)) {
+            int high = liveHighWater.load();
+            while (high < i + 1 && !liveHighWater.compare_exchange_weak(high, i + 1)) {
+            }
+            return;
+        }
+    }
+    fatalError("FATAL ERROR: More than %d memory arenas in this process!\n", MaxLiveArenas);
+}
+
+void VrArena::leaveLive(VrArena* arena)
+{
+    for (int i = 0, high = liveHighWater.load(); i < high; ++i) {
+        VrArena* expected = arena;
+        if (liveArenas[i].compare_exchange_strong(expected, nullptr)) {
+            liveEpoch.fetch_add(1);
+            return;
+        }
+    }
+}
+
+bool VrArena::isLive(const VrArena* arena)
+{
+    const uint32_t epoch = liveEpoch.load(std::memory_order_acquire);
+    if (arena == lastFoundLive && epoch == lastFoundEpoch)
+        return true;
+    for (int i = 0, high = liveHighWater.load(std::memory_order_acquire); i < high; ++i) {
+        if (liveArenas[i].load(std::memory_order_relaxed) == arena) {
+            lastFoundLive = arena;
+            lastFoundEpoch = epoch;
+            return true;
+        }
+    }
+    return false;
+}
+
+VrArena* VrArena::create(VrThreadCachePool* pool, size_t firstRequest)
+{
+    const size_t arenaSpace = alignUp(sizeof(VrArena), 16);
+    const size_t bytes = alignUp(SegmentHeader + arenaSpace + firstRequest + MinChunk + FenceSize + Overhead, Granularity);
+    void* base = VrOSMemory::map(bytes);
+    if (!base)
+        return nullptr;
+    auto* segment = static_cast<Segment*>(base);
+    segment->next = nullptr;
+    segment->size = bytes;
+    auto* arena = new (static_cast<char*>(base) + SegmentHeader) VrArena;
+    arena->owningPool = pool;
+    arena->segments = segment;
+    arena->topSegment = segment;
+    arena->mappedBytes = bytes;
+    char* first = static_cast<char*>(base) + SegmentHeader + arenaSpace;
+    char* end = static_cast<char*>(base) + bytes;
+    arena->top = reinterpret_cast<Chunk*>(first);
+    arena->top->head = size_t(end - FenceSize - first) | PreviousInUse;
+    reinterpret_cast<Chunk*>(end - FenceSize)->head = InUse;
+    enterLive(arena);
+    return arena;
+}
+
+void VrArena::destroy()
+{
+    leaveLive(this);
+    Segment* own = reinterpret_cast<Segment*>(reinterpret_cast<char*>(this) - SegmentHeader);
+    for (Segment* segment = segments; segment;) {
+        Segment* next = segment->next;
+        if (segment != own)
+            VrOSMemory::unmap(segment, segment->size);
+        segment = next;
+    }
+    VrOSMemory::unmap(own, own->size);
+}
+
+int VrArena::binIndex(size_t size)
+{
+    if (size < 1024)
+        return static_cast<int>(size >> 4);
+    const int log = 63 - __builtin_clzl(size);
+    const int index = 64 + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
+    return std::min(index, BinCount - 1);
+}
+
+void VrArena::insertFree(Chunk* chunk, size_t size)
+{
+    const int index = binIndex(size);
+    chunk->back = nullptr;
+    chunk->forward = bins[index];
+    if (chunk->forward)
+        chunk->forward->back = chunk;
+    bins[index] = chunk;
+    binMap[index / 64] |= uint64_t(1) << (index % 64);
+}
+
+void VrArena::unlinkFree(Chunk* chunk, size_t size)
+{
+    const int index = binIndex(size);
+    if (chunk->back)
+        chunk->back->forward = chunk->forward;
+    else
+        bins[index] = chunk->forward;
+    if (chunk->forward)
+        chunk->forward->back = chunk->back;
+    if (!bins[index])
+        binMap[index / 64] &= ~(uint64_t(1) << (index % 64));
+}
+
+VrArena::Chunk* VrArena::takeFromBins(size_t size)
+{
+    int index = binIndex(size);
+    for (;;) {
+        // The next bin at or above index that holds anything.
+        int word = index / 64;
+        if (word >= BinCount / 64)
+            return nullptr;
+        uint64_t bits = binMap[word] & (~uint64_t(0) << (index % 64));
+        while (!bits && ++word < BinCount / 64)
+            bits = binMap[word];
+        if (!bits)
+            return nullptr;
+        index = word * 64 + __builtin_ctzl(bits);
+        // Small bins hold one size; in a large one, the best fit of the first few.
+        Chunk* best = nullptr;
+        int looked = 0;
+        for (Chunk* chunk = bins[index]; chunk && looked < 32; chunk = chunk->forward, ++looked) {
+            if (chunk->size() >= size && (!best || chunk->size() < best->size()))
+                best = chunk;
+        }
+        if (best) {
+            unlinkFree(best, best->size());
+            splitOff(best, size);
+            return best;
+        }
+        ++index;
+    }
+}
+
+void VrArena::setInUse(Chunk* chunk, size_t size)
+{
+    chunk->head = size | InUse | (chunk->head & PreviousInUse);
+    Chunk* next = chunk->at(size);
+    next->setBits(PreviousInUse);
+    next->previousFoot = footerValue(this);
+}
+
+void VrArena::splitOff(Chunk* chunk, size_t size)
+{
+    const size_t whole = chunk->size();
+    if (whole - size < MinChunk) {
+        setInUse(chunk, whole);
+        return;
+    }
+    Chunk* rest = chunk->at(size);
+    rest->head = (whole - size) | PreviousInUse;
+    Chunk* after = rest->next();
+    after->previousFoot = whole - size;
+    after->clearBits(PreviousInUse);
+    chunk->head = size | InUse | (chunk->head & PreviousInUse);
+    rest->previousFoot = footerValue(this);
+    insertFree(rest, whole - size);
+}
+
+VrArena::Chunk* VrArena::takeFromTop(size_t size)
+{
+    const size_t topSize = top->size();
+    if (topSize < size + MinChunk)
+        return nullptr;
+    Chunk* chunk = top;
+    top = chunk->at(size);
+    top->head = (topSize - size) | PreviousInUse;
+    setInUse(chunk, size);
+    return chunk;
+}
+
+bool VrArena::growTop(size_t size)
+{
+    const size_t bytes = alignUp(SegmentHeader + size + MinChunk + FenceSize, Granularity);
+    void* base = VrOSMemory::map(bytes);
+    if (!base)
+        return false;
+    // The old top becomes an ordinary free chunk before its fence.
+    const size_t oldSize = top->size();
+    top->head = oldSize | (top->head & PreviousInUse);
+    Chunk* fence = top->next();
+    fence->previousFoot = oldSize;
+    fence->head &= ~PreviousInUse;
+    insertFree(top, oldSize);
+
+    auto* segment = static_cast<Segment*>(base);
+    segment->size = bytes;
+    segment->next = segments;
+    segments = segment;
+    topSegment = segment;
+    mappedBytes += bytes;
+    char* first = static_cast<char*>(base) + SegmentHeader;
+    char* end = static_cast<char*>(base) + bytes;
+    top = reinterpret_cast<Chunk*>(first);
+    top->head = size_t(end - FenceSize - first) | PreviousInUse;
+    reinterpret_cast<Chunk*>(end - FenceSize)->head = InUse;
+    return true;
+}
+
+void VrArena::freeChunk(Chunk* chunk)
+{
+    Chunk* const freed = chunk;
+    const size_t freedSize = chunk->size();
+    size_t size = freedSize;
+    size_t largestPart = freedSize;
+    if (!(chunk->head & PreviousInUse)) {
+        const size_t previousSize = chunk->previousFoot;
+        chunk = chunk->before(previousSize);
+        unlinkFree(chunk, previousSize);
+        size += previousSize;
+        largestPart = std::max(largestPart, previousSize);
+    }
+    Chunk* next = chunk->at(size);
+    if (next == top) {
+        const size_t topSize = next->size();
+        top = chunk;
+        top->head = (size + topSize) | PreviousInUse;
+        trimTop();
+        discardFreed(top, top->size(), freed, freedSize, std::max(largestPart, topSize));
+        return;
+    }
+    if (!(next->loadHead() & InUse)) {
+        const size_t nextSize = next->size();
+        unlinkFree(next, nextSize);
+        size += nextSize;
+        largestPart = std::max(largestPart, nextSize);
+        next = chunk->at(size);
+    }
+    if (next->size() == 0 && releaseSegment(chunk, next))
+        return;
+    discardFreed(chunk, size, freed, freedSize, largestPart);
+    chunk->head = size | PreviousInUse;
+    next->previousFoot = size;
+    next->clearBits(PreviousInUse);
+    insertFree(chunk, size);
+}
+
+bool VrArena::releaseSegment(Chunk* chunk, Chunk* fence)
+{
+    // Only a segment that is free from its first chunk to its fence goes;
+    // the one holding the arena and the one holding the top stay. The
+    // address before the chunk is a segment only if the list says so.
+    const uintptr_t base = reinterpret_cast<uintptr_t>(chunk) - SegmentHeader;
+    for (Segment** link = &segments; *link; link = &(*link)->next) {
+        Segment* segment = *link;
+        if (reinterpret_cast<uintptr_t>(segment) != base)
+            continue;
+        if (segment == topSegment || !segment->next ||
+            base + segment->size != reinterpret_cast<uintptr_t>(fence) + FenceSize)
+            return false;
+        *link = segment->next;
+        mappedBytes -= segment->size;
+        VrOSMemory::unmap(segment, segment->size);
+        return true;
+    }
+    return false;
+}
+
+void VrArena::discardFreed(Chunk* merged, size_t size, Chunk* freed, size_t freedSize, size_t largestPart)
+{
+    // A large free chunk gives its pages back; a part that was large
+    // already gave its own when it came free.
+    if (size < DiscardThreshold)
+        return;
+    if (largestPart < DiscardThreshold) {
+        discardInside(merged, size);
+        return;
+    }
+    // The pages the freed chunk touched, as far as they lie in the free chunk.
+    const size_t page = VrOSMemory::pageSize();
+    const uintptr_t from = reinterpret_cast<uintptr_t>(freed) & ~(page - 1);
+    const uintptr_t to = alignUp(reinterpret_cast<uintptr_t>(freed) + freedSize, page);
+    discardInside(merged, size, from, to);
+}
+
+void VrArena::discardInside(Chunk* chunk, size_t size, uintptr_t from, uintptr_t to)
+{
+    // The chunk's header and list links stay.
+    const size_t page = VrOSMemory::pageSize();
+    const uintptr_t start = std::max(alignUp(reinterpret_cast<uintptr_t>(chunk) + sizeof(Chunk), page), from);
+    const uintptr_t end = std::min((reinterpret_cast<uintptr_t>(chunk) + size) & ~(page - 1), to);
+    if (end > start)
+        VrOSMemory::discard(reinterpret_cast<void*>(start), end - start);
+}
+
+void VrArena::releaseUnused()
+{
+    discardInside(top, top->size());
+}
+
+void VrArena::trimTop()
+{
+    if (top->size() <= TrimThreshold)
+        return;
+    char* base = reinterpret_cast<char*>(topSegment);
+    char* end = base + topSegment->size;
+    char* keepEnd = reinterpret_cast<char*>(
+        alignUp(reinterpret_cast<uintptr_t>(top) + MinChunk + TrimPad + FenceSize, VrOSMemory::pageSize()));
+    if (keepEnd >= end)
+        return;
+    VrOSMemory::unmap(keepEnd, size_t(end - keepEnd));
+    mappedBytes -= size_t(end - keepEnd);
+    topSegment->size = size_t(keepEnd - base);
+    top->head = size_t(keepEnd - FenceSize - reinterpret_cast<char*>(top)) | PreviousInUse;
+    reinterpret_cast<Chunk*>(keepEnd - FenceSize)->head = InUse;
+}
+
+void* VrArena::allocateDirect(size_t bytes)
+{
+    const size_t length = alignUp(bytes + 2 * Overhead, Granularity);
+    void* base = VrOSMemory::map(length);
+    if (!base)
+        return nullptr;
+    auto* chunk = static_cast<Chunk*>(base);
+    chunk->previousFoot = length;
+    chunk->head = (length - Overhead) | InUse | Mapped | PreviousInUse;
+    chunk->next()->previousFoot = footerValue(this);
+    mappedBytes += length;
+    return chunk->payload();
+}
+
+void VrArena::releaseDirect(Chunk* chunk)
+{
+    mappedBytes -= chunk->previousFoot;
+    VrOSMemory::unmap(chunk, chunk->previousFoot);
+}
+
+void* VrArena::resizeDirect(Chunk* chunk, size_t bytes)
+{
+    const size_t length = chunk->previousFoot;
+    const size_t usable = chunk->size() - Overhead;
+    if (bytes >= 256 && bytes <= usable && length - (bytes + 2 * Overhead) <= 2 * Granularity)
+        return chunk->payload();
+    void* moved = allocate(bytes);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, chunk->payload(), std::min(usable, bytes));
+    releaseDirect(chunk);
+    return moved;
+}
+
+namespace {
+
+// The chunk size for a request, or 0 when no chunk can be that large.
+size_t chunkSizeFor(size_t bytes)
+{
+    if (bytes >= ImpossibleSize)
+        return 0;
+    return std::max(MinChunk, alignUp(bytes + VrArena::Overhead, 16));
+}
+
+} // namespace
+
+void* VrArena::allocate(size_t bytes)
+{
+    const size_t size = chunkSizeFor(bytes);
+    if (!size)
+        return nullptr;
+    if (bytes >= DirectThreshold)
+        return allocateDirect(bytes);
+    Chunk* chunk = takeFromBins(size);
+    if (!chunk)
+        chunk = takeFromTop(size);
+    if (!chunk && growTop(size))
+        chunk = takeFromTop(size);
+    return chunk ? chunk->payload() : nullptr;
+}
+
+void VrArena::release(void* payload)
+{
+    Chunk* chunk = Chunk::of(payload);
+    if (chunk->head & Mapped)
+        releaseDirect(chunk);
+    else
+        freeChunk(chunk);
+}
+
+void* VrArena::resize(void* payload, size_t bytes)
+{
+    Chunk* chunk = Chunk::of(payload);
+    if (chunk->head & Mapped)
+        return resizeDirect(chunk, bytes);
+    const size_t size = chunkSizeFor(bytes);
+    if (!size)
+        return nullptr;
+    size_t whole = chunk->size();
+    Chunk* next = chunk->at(whole);
+    if (size > whole && next == top && whole + top->size() >= size + MinChunk) {
+        const size_t topSize = whole + top->size() - size;
+        top = chunk->at(size);
+        top->head = topSize | PreviousInUse;
+        setInUse(chunk, size);
+        return payload;
+    }
+    if (size > whole && next != top && !(next->loadHead() & InUse) && whole + next->size() >= size) {
+        unlinkFree(next, next->size());
+        whole += next->size();
+        setInUse(chunk, whole);
+    }
+    if (size <= whole) {
+        if (whole - size >= MinChunk) {
+            Chunk* rest = chunk->at(size);
+            chunk->head = size | InUse | (chunk->head & PreviousInUse);
+            rest->previousFoot = footerValue(this);
+            rest->head = (whole - size) | InUse | PreviousInUse;
+            freeChunk(rest);
+        }
+        return payload;
+    }
+    void* moved = allocate(bytes);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, payload, whole - Overhead);
+    freeChunk(chunk);
+    return moved;
+}
+
+VrArena* VrArena::ownerOf(const void* payload)
+{
+    const Chunk* chunk = Chunk::of(payload);
+    const size_t head = chunk->loadHead();
+    const size_t size = head & ~FlagBits;
+    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || size >= ImpossibleSize || size < MinChunk) {
+        notInUse(payload);
+    }
+    const auto footer = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(chunk) + size);
+    auto* arena = reinterpret_cast<VrArena*>(footer ^ FooterKey);
+    return isLive(arena) ? arena : nullptr;
+}
+
+size_t VrArena::usableSize(const void* payload)
+{
+    return (Chunk::of(payload)->loadHead() & ~FlagBits) - Overhead;
+}
+
+void VrArena::notInUse(const void* payload)
+{
+    fatalError("FATAL ERROR: Block %p is not in use: freed twice, or never allocated here!\n", payload);
+}
