@@ -12,6 +12,7 @@ VR_PACKAGES=(
   xvfb xauth x11-utils x11-apps xclip xdotool openbox
   imagemagick pngcheck gzip
   clang libclang-rt-14-dev
+  locales
 )
 
 vr_install_deps() {

@@ -4,6 +4,7 @@
 
 #include "QBuffer.h"
 #include "QGZipDevice.h"
+#include "VrAscii.h"
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrIOException.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -126,7 +126,7 @@ std::string upper(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = VrAscii::upper(c);
     return result;
 }
 
@@ -394,7 +394,7 @@ private:
     {
         size_t digits = pos + 1;
         int n = 0;
-        for (; digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])); digits++)
+        for (; digits < text.size() && VrAscii::isDigit(text[digits]); digits++)
             n = std::min(n * 10 + (text[digits] - '0'), MaximumArgument + 1);
         if (digits == pos + 1 || digits >= text.size() || text[digits] != '=')
             fileError("Missing equals at line %1", number);

@@ -4,6 +4,7 @@
 
 #include "VrFont.h"
 #include "VrRegistry.h"
+#include "VrTestLocale.h"
 
 #include <cstring>
 
@@ -30,6 +31,23 @@ TEST(FontDescription, CommaFormWithNamedFields)
     EXPECT_EQ(font.getSlant(), 7u);
     EXPECT_EQ(font.getSetWidth(), 55u);
     EXPECT_EQ(font.getEncoding(), 1252u);
+}
+
+// Field words match by ASCII case whatever the locale: a Turkish one lowers 'I' otherwise.
+TEST(FontDescription, CommaFormWordsMatchUnderATurkishLocale)
+{
+    for (const char* name : {VrTestLocale::TurkishUtf8, VrTestLocale::TurkishLatin5}) {
+        SCOPED_TRACE(name);
+        VrTestLocale locale(name);
+        VR_REQUIRE_LOCALE(locale);
+        VrFont font(nullptr, "Face,100,BOLD,ITALIC,CONDENSED,ISO8859-9");
+        EXPECT_EQ(font.getWeight(), 700u);
+        EXPECT_EQ(font.getSlant(), 2u);
+        EXPECT_EQ(font.getSetWidth(), 30u);
+        EXPECT_EQ(font.getEncoding(), 9u);
+        ASSERT_TRUE(font.setFont("Face,100,,REVERSE OBLIQUE"));
+        EXPECT_EQ(font.getSlant(), 5u);
+    }
 }
 
 TEST(FontDescription, BracketFormReadsEncodingBeforeSetWidth)
