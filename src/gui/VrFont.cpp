@@ -88,6 +88,24 @@ std::string trimmed(const char* first, const char* last, size_t limit = MaxField
     return std::string(first, std::min<size_t>(size_t(last - first), limit));
 }
 
+// The face of the bracket form, which may be empty: up to the first "]" that no backslash
+// takes as it is. Null when the text is not of that form or the face is longer than a
+// description holds; else where the numbers start.
+const char* bracketFace(const char* text, std::string& face)
+{
+    face.clear();
+    if (*text != '[')
+        return nullptr;
+    for (const char* p = text + 1; *p; ++p) {
+        if (*p == ']')
+            return face.size() < VrFontDesc::FaceSize ? p + 1 : nullptr;
+        if (*p == '\\' && p[1])
+            ++p;
+        face += *p;
+    }
+    return nullptr;
+}
+
 }
 
 VrFontDesc VrFont::defaultDesc()
@@ -128,12 +146,12 @@ bool VrFont::setFont(const char* text)
     clearWanted();
     if (!text || !*text)
         return false;
-    // The face is read into a bounded buffer: at most FaceSize - 1 characters.
-    char face[VrFontDesc::FaceSize] = {};
+    std::string face;
+    const char* numbers = bracketFace(text, face);
     unsigned size = 0, weight = 0, slant = 0, encoding = 0, setwidth = 0, hintBits = 0;
-    if (std::sscanf(text, "[%103[^]]] %u %u %u %u %u %u", face, &size, &weight, &slant, &encoding, &setwidth,
-                    &hintBits) == 7) {
-        wantedFace = face;
+    if (numbers && std::sscanf(numbers, " %u %u %u %u %u %u", &size, &weight, &slant, &encoding, &setwidth,
+                               &hintBits) == 6) {
+        wantedFace = face.c_str();
         wantedSize = size;
         wantedWeight = weight;
         wantedSlant = slant;
@@ -168,8 +186,14 @@ bool VrFont::setFont(const char* text)
 
 VrString VrFont::getFont() const
 {
+    std::string face;
+    for (const char* p = wantedFace.text(); *p; ++p) {
+        if (*p == ']' || *p == '\\')
+            face += '\\';
+        face += *p;
+    }
     VrString text;
-    text.format("[%s] %u %u %u %u %u %u", wantedFace.text(), wantedSize, wantedWeight, wantedSlant, wantedEncoding,
+    text.format("[%s] %u %u %u %u %u %u", face.c_str(), wantedSize, wantedWeight, wantedSlant, wantedEncoding,
                 wantedSetWidth, hints);
     return text;
 }

@@ -7,6 +7,7 @@
 #include "VrTestLocale.h"
 
 #include <cstring>
+#include <string>
 
 TEST(FontDescription, CommaFormWithNamedFields)
 {
@@ -65,6 +66,33 @@ TEST(FontDescription, BracketFormReadsEncodingBeforeSetWidth)
     // The bracket form written back reads back the same.
     VrFont copy(nullptr, font.getFont().text());
     EXPECT_EQ(copy.getFont(), font.getFont());
+}
+
+// Whatever face a description holds, its bracket form reads back to the same description: a "]"
+// or a backslash in the face is escaped, an empty face is allowed.
+TEST(FontDescription, BracketFormReadsBackEveryFace)
+{
+    const char* const descriptions[] = {
+        "]", "\n", "a]b", "[", "[x", "x[y]z", "back\\slash", "ends\\", "\\]", "]]", "[] 1 2 3 4 5 6",
+        "[\\]] 1 2 3 4 5 6", "tab\tinside,100,bold", " ,90",
+    };
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        VrFont font(nullptr, description);
+        const VrString written = font.getFont();
+        VrFont copy(nullptr, written.text());
+        EXPECT_EQ(copy.getFont(), written);
+        EXPECT_EQ(copy.getName(), font.getName());
+        EXPECT_EQ(copy.getHints(), font.getHints());
+        EXPECT_EQ(copy.getSize(), font.getSize());
+    }
+    VrFont escaped(nullptr, "[\\]] 1 2 3 4 5 6");
+    EXPECT_EQ(escaped.getName(), "]");
+    VrFont empty(nullptr, "\n");
+    EXPECT_EQ(empty.getFont(), "[] 0 0 0 0 0 256");
+    // Longer than a description holds, the bracket text is no bracket form.
+    VrFont tooLong(nullptr, ("[" + std::string(104, 'f') + "] 1 2 3 4 5 6").c_str());
+    EXPECT_EQ(tooLong.getHints(), uint32_t(FontPlainName));
 }
 
 TEST(FontDescription, PlainNameAndEmptyText)
