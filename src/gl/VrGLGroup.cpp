@@ -1,6 +1,7 @@
 // VrGLGroup: children drawn in list order, picked under their index, measured as one box.
 #include "VrGLGroup.h"
 
+#include "VrLoadCheck.h"
 #include "VrStream.h"
 
 #include <GL/gl.h>
@@ -118,4 +119,16 @@ void VrGLGroup::load(VrStream& stream)
     for (int32_t i = childList.count() - 1; i >= 0; i--)
         if (childList[i] == nullptr)
             childList.remove(i);
+}
+
+// A loaded group owns each child once; none is the group or contains it.
+void VrGLGroup::claimLoaded(VrLoadCheck& check) const
+{
+    for (const VrGLObject* object : childList)
+        check.claim(object, this);
+}
+
+void VrGLGroup::forgetLoadedLinks(const VrLoadCheck&)
+{
+    childList.clear();
 }
