@@ -1,11 +1,22 @@
 // Fuzz target: object graphs loaded from arbitrary bytes. The first byte picks the byte order, what
-// the caller expects, and whether the rest is the stream itself or changes to a valid saved graph.
-// Refused data must end in VrIOException, never in a crash, a singleton made or a leak.
+// the caller expects, and whether the rest is the stream itself or changes to a valid saved graph:
+// of nodes that share and cycle, of library windows (composites, a spinner with its parts, a GL
+// canvas share ring, an accelerator table) or of GL groups. Refused data must end in
+// VrIOException, never in a crash, a singleton made or a leak; an accepted graph is deleted
+// through its owners, with the real destructors.
+#include "VrAccelTable.h"
+#include "VrComposite.h"
 #include "VrException.h"
 #include "VrException_TIB.h"
+#include "VrGLCanvas.h"
+#include "VrGLGroup.h"
+#include "VrGLLine.h"
+#include "VrGLPoint.h"
+#include "VrLoadCheck.h"
 #include "VrMemoryStream.h"
 #include "VrObject.h"
 #include "VrObjectListOf.h"
+#include "VrSpinner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,9 +85,19 @@ public:
 };
 VR_IMPLEMENT(FuzzSingleton, VrObject, VrClassRecord::Singleton)
 
-// A graph with a shared child, a cycle, a subclass and a null, saved in the given byte order:
-// the starting point that changes are applied to, so that most inputs get past the class names.
-std::vector<uint8_t> savedGraph(bool swap)
+std::vector<uint8_t> saved(const VrObject& object, bool swap)
+{
+    VrMemoryStream stream;
+    stream.swapBytes(swap);
+    stream.open(VrStream::Saving);
+    stream.saveObject(&object);
+    std::vector<uint8_t> bytes(stream.data(), stream.data() + stream.size());
+    stream.close();
+    return bytes;
+}
+
+// A graph with a shared child, a cycle, a subclass and a null.
+std::vector<uint8_t> savedNodes(bool swap)
 {
     FuzzNode root(1, nullptr);
     FuzzLeaf leaf(3);
@@ -86,21 +107,54 @@ std::vector<uint8_t> savedGraph(bool swap)
     root.append(&leaf);
     root.append(&shared);
     root.append(nullptr);
-
-    VrMemoryStream stream;
-    stream.swapBytes(swap);
-    stream.open(VrStream::Saving);
-    stream.saveObject(&root);
-    std::vector<uint8_t> bytes(stream.data(), stream.data() + stream.size());
-    stream.close();
-    return bytes;
+    return saved(root, swap);
 }
 
-// The graph with the input XORed over it; input beyond its end is appended.
-std::vector<uint8_t> changedGraph(bool swap, const uint8_t* changes, size_t size)
+// The top of the saved window tree: made on a desk, so that its children are written as a
+// shell's are, but without the desk as its owner, so that the desk is not written with it.
+class FuzzShell : public VrComposite {
+    VR_DECLARE(FuzzShell)
+public:
+    FuzzShell() = default;
+    explicit FuzzShell(VrWindow* desk) : VrComposite(desk, 0, 0, 0, 100, 100) { owner = nullptr; }
+};
+VR_IMPLEMENT(FuzzShell, VrComposite)
+
+// A window tree: composites, a plain window with an accelerator table and a focused child, a
+// spinner with its field and arrows, and two GL canvases in one share ring.
+std::vector<uint8_t> savedWindows(bool swap)
 {
-    static const std::vector<uint8_t> graphs[2] = {savedGraph(false), savedGraph(true)};
-    std::vector<uint8_t> bytes = graphs[swap ? 1 : 0];
+    VrComposite desk;
+    auto& top = *new FuzzShell(&desk);
+    auto* frame = new VrComposite(&top, 0, 1, 2, 30, 40);
+    auto* plain = new VrWindow(frame, 0, 3, 4, 10, 10);
+    plain->setAccelTable(new VrAccelTable);
+    new VrWindow(plain, 0, 0, 0, 5, 5);
+    new VrSpinner(&top, 4, nullptr, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1);
+    auto* canvas = new VrGLCanvas(&top, nullptr);
+    new VrGLCanvas(frame, nullptr, canvas);
+    return saved(top, swap);
+}
+
+// A GL group holding points, a line and a group of its own.
+std::vector<uint8_t> savedGroups(bool swap)
+{
+    VrGLGroup outer;
+    outer.append(new VrGLPoint(1, 2, 3));
+    auto* inner = new VrGLGroup;
+    inner->append(new VrGLPoint(4, 5, 6));
+    inner->append(new VrGLLine(VrVector3(0, 0, 0), VrVector3(1, 1, 1)));
+    outer.append(inner);
+    return saved(outer, swap);
+}
+
+// One of the saved graphs with the input XORed over it; input beyond its end is appended.
+std::vector<uint8_t> changedGraph(bool swap, uint8_t which, const uint8_t* changes, size_t size)
+{
+    static const std::vector<uint8_t> graphs[3][2] = {{savedNodes(false), savedNodes(true)},
+                                                      {savedWindows(false), savedWindows(true)},
+                                                      {savedGroups(false), savedGroups(true)}};
+    std::vector<uint8_t> bytes = graphs[which % 3][swap ? 1 : 0];
     for (size_t i = 0; i < size; i++) {
         if (i < bytes.size())
             bytes[i] ^= changes[i];
@@ -115,6 +169,24 @@ void freeNodes()
     const std::vector<VrObject*> nodes(liveNodes().begin(), liveNodes().end());
     for (VrObject* node : nodes)
         delete node;
+}
+
+// An accepted graph goes through its owners: the top first, then every made object that no made
+// object owns (a target, a cursor or a window of no parent), each with what it owns.
+void deleteAccepted(VrObject* top, const std::vector<VrObject*>& made)
+{
+    std::vector<VrObject*> roots;
+    {
+        VrLoadCheck check(made);
+        check.run();
+        for (VrObject* object : made)
+            if (object && object != top && !check.ownerOf(object) && !liveNodes().contains(object))
+                roots.push_back(object);
+    }
+    if (!liveNodes().contains(top))
+        delete top;
+    for (VrObject* root : roots)
+        delete root;
 }
 
 } // namespace
@@ -135,12 +207,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool swap = (data[0] & 1) != 0;
     const bool anyClass = (data[0] & 2) != 0;
     const bool changeGraph = (data[0] & 4) != 0;
+    const uint8_t graph = uint8_t(data[0] >> 3);
 
     enterTryLevel(__FILE__, __LINE__);
     {
         std::vector<uint8_t> bytes;
         if (changeGraph)
-            bytes = changedGraph(swap, data + 1, size - 1);
+            bytes = changedGraph(swap, graph, data + 1, size - 1);
         else
             bytes.assign(data + 1, data + size);
         VrMemoryStream stream;
@@ -151,11 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (anyClass)
                 stream.loadObject(object);
             else
-                stream.loadObject(object, FuzzNode::metaClass);
+                stream.loadObject(object, graph % 3 == 0 ? FuzzNode::metaClass
+                                                         : graph % 3 == 1 ? VrWindow::metaClass : VrGLObject::metaClass);
         } catch (const VrException&) {
         }
-        if (object != nullptr && !liveNodes().contains(object))
-            delete object;
+        if (object != nullptr)
+            deleteAccepted(object, stream.madeObjects());
         stream.close();
     }
     freeNodes();

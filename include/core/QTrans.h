@@ -54,7 +54,8 @@ public:
     // moduleAddress (null: the executable). A fault in the file throws VrException with
     // FileErrorCode naming the line.
     void readTranslationFile(QIODevice& device, const void* moduleAddress = nullptr);
-    // Reads "Trans.txt.gz" or else "Trans.txt" from the directory; false when neither exists.
+    // Reads "Trans.txt.gz" or else "Trans.txt" from the directory; false when neither exists. Only a
+    // regular file of at most 64 MB is read; another in its place (a FIFO, a device) is warned about.
     bool readTranslationDirectory(const VrString& directory, const void* moduleAddress = nullptr);
     // The directory of the running executable, where its translation file lives.
     static VrString executableDirectory();

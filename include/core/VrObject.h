@@ -35,6 +35,8 @@ const VrMessageMapEntry<Class>* vrFindEntry(const VrMessageMapEntry<Class>* map,
     return nullptr;
 }
 
+class VrLoadCheck;
+
 class VrObject {
 public:
     static const VrClassRecord metaClass;
@@ -55,6 +57,13 @@ public:
     // Each class writes its base's data first, then its own fields in order.
     virtual void save(VrStream& stream) const;
     virtual void load(VrStream& stream);
+    // After a whole load (see VrLoadCheck): claims the objects this one owns, then checks its
+    // links to others against the claims, refusing through VrLoadCheck::refuse.
+    virtual void claimLoaded(VrLoadCheck& check) const;
+    virtual void checkLoaded(const VrLoadCheck& check) const;
+    // A refused load: drops the links to the other made objects without following them, so
+    // that each made object can be deleted on its own.
+    virtual void forgetLoadedLinks(const VrLoadCheck& check);
 
     const char* className() const { return classRecord()->name(); }
     bool inheritsFrom(const VrClassRecord* record) const { return classRecord()->derivesFrom(record); }

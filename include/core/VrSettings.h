@@ -40,7 +40,8 @@ public:
     bool clear();
 
     // Reads a settings file; malformed lines are reported and skipped. False when the file
-    // cannot be opened. Leaves the changed flag alone.
+    // cannot be opened, and with a warning when it is not a regular file of at most 16 MB
+    // (a FIFO would block, a device may never end). Leaves the changed flag alone.
     bool loadFile(const char* fileName, bool persist);
     // Writes the persisted entries. The file is replaced atomically: it holds either the old
     // or the new settings whatever happens meanwhile. False when the file cannot be created;

@@ -2,6 +2,7 @@
 // host's byte order or swapped. Every size in the format is fixed-width.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -125,7 +126,11 @@ public:
     // before; null is the word 0.
     void saveObject(const VrObject* object);
     // Creates only classes derived from expected; a class name the program
-    // does not know, or does not expect there, is a VrIOException.
+    // does not know, or does not expect there, is a VrIOException. The
+    // objects one outermost call made are checked together (VrLoadCheck)
+    // before they are handed over; when the check or the data refuses them,
+    // every object the call made is deleted, once each, and the
+    // VrIOException goes on to the caller.
     void loadObject(VrObject*& object);
     void loadObject(VrObject*& object, const VrClassRecord& expected);
     template <typename T>
@@ -135,6 +140,9 @@ public:
         loadObject(loaded, T::metaClass);
         object = static_cast<T*>(loaded);
     }
+    // Loading: every object made since open, in the order of their references; null where a
+    // refused load deleted it.
+    const std::vector<VrObject*>& madeObjects() const { return loadedObjects; }
 
 private:
     template <typename T>
@@ -160,6 +168,9 @@ private:
     std::unordered_map<const VrObject*, uint32_t> savedObjects;
     std::vector<VrObject*> loadedObjects;
     uint32_t nextReference = FirstReference;
+    // How deep loadObject calls are nested in each other.
+    int loadDepth = 0;
+    void adoptOrDiscard(size_t firstMade, bool failed);
 
     static constexpr uint32_t FirstReference = 0x80000000u;
 };

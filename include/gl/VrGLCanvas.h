@@ -46,6 +46,8 @@ public:
 
     void save(VrStream& stream) const override;
     void load(VrStream& stream) override;
+    void checkLoaded(const VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
 
 protected:
     // The window is made with the visual's format; a visual without one cannot make it.

@@ -36,6 +36,8 @@ public:
     void save(VrStream& stream) const override;
     // Replaces the children with those in the stream.
     void load(VrStream& stream) override;
+    void claimLoaded(VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
 
 protected:
     // Deletes every child.

@@ -61,7 +61,8 @@ public:
     VrFont(VrApp* application, const char* description);
     ~VrFont() override;
 
-    // Three forms: "[face] size weight slant encoding setwidth hints" with decimal numbers;
+    // Three forms: "[face] size weight slant encoding setwidth hints" with decimal numbers, where
+    // a backslash takes the next character of the face as it is (so a face may hold "]");
     // "face,size,weight,slant,setwidth,encoding,hints" where weight, slant, set width and
     // encoding may be names ("bold", "italic", "condensed", "iso8859-1") and empty fields are 0;
     // or, without a comma, a whole font name of the window system. Every wanted value is

@@ -318,6 +318,9 @@ public:
 
     void save(VrStream& stream) const override;
     void load(VrStream& stream) override;
+    void claimLoaded(VrLoadCheck& check) const override;
+    void checkLoaded(const VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
 
     // Handlers of the map.
     int32_t onUpdate(VrObject* sender, VrSelector selector, void* data);

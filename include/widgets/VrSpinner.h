@@ -64,6 +64,8 @@ public:
 
     void save(VrStream& stream) const override;
     void load(VrStream& stream) override;
+    void checkLoaded(const VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
 
     int32_t onCmdIncrement(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdDecrement(VrObject* sender, VrSelector selector, void* data);

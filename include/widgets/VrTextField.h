@@ -7,6 +7,7 @@
 #include "VrString.h"
 
 #include <cstdint>
+#include <vector>
 
 class VrFont;
 
@@ -211,6 +212,10 @@ private:
     // What the field shows: the text, or "*" for each character.
     VrString shownText(int32_t from, int32_t to) const;
     int32_t widthUpTo(int32_t index) const;
+    // A long text is measured piece by piece, once: the widths up to the start of every piece,
+    // kept until the text or the font changes, so that only the piece at a place is measured.
+    void measurePieces() const;
+    void forgetWidths();
     int32_t textAreaLeft() const { return borderWidth + padLeft; }
     int32_t textAreaRight() const { return width - borderWidth - padRight; }
     int32_t textTop() const;
@@ -231,6 +236,9 @@ private:
     int32_t columns = 0;
     int32_t shift = 0;
     VrString clipped;
+    mutable std::vector<int32_t> pieceStarts;
+    mutable std::vector<int32_t> widthsBefore;
+    mutable const void* measuredWith = nullptr;
     VrString help;
     VrString tip;
     bool caretShown = false;

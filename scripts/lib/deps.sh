@@ -14,6 +14,7 @@ VR_PACKAGES=(
   libfltk1.3-dev desktop-file-utils
   clang libclang-rt-14-dev
   valgrind libmimalloc-dev libjemalloc-dev libgoogle-perftools-dev
+  locales
 )
 
 vr_install_deps() {

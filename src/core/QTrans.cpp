@@ -4,19 +4,21 @@
 
 #include "QBuffer.h"
 #include "QGZipDevice.h"
+#include "VrAscii.h"
 #include "VrException.h"
-#include "VrFile.h"
+#include "VrException_TIB.h"
 #include "VrIOException.h"
+#include "VrNotFoundException.h"
 #include "VrProcess.h"
 #include "VrProcess_StaticDepend.h"
 #include "VrProcess_StaticInitBase.h"
+#include "VrSmallFile.h"
 #include "VrStream.h"
 #include "platform/VrOSHost.h"
 #include "platform/VrOSSymbols.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -110,7 +112,7 @@ std::string upper(std::string_view text)
 {
     std::string result(text);
     for (char& c : result)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        c = VrAscii::upper(c);
     return result;
 }
 
@@ -135,6 +137,20 @@ struct FileFault {
     throw FileFault{message, fileLine};
 }
 
+// Raises a fault of a translation file or of the service's options. At start-up the exception
+// framework is not running yet and a throw could only abort; the fault is the user's to mend, so
+// the program ends with the report and status 1, as on the other fatal errors.
+template <class Exception>
+[[noreturn]] void raiseFault(Exception error)
+{
+    if (!VrException_TIB::frameworkEnabled()) {
+        error.addFlags(ErrFatal);
+        printMessage("%s\n", error.report().text());
+        VrProcess::exit(1);
+    }
+    vrThrow(error);
+}
+
 // The whole content of a device, inflated when it is gzip data.
 std::string readDevice(QIODevice& device)
 {
@@ -148,7 +164,7 @@ std::string readDevice(QIODevice& device)
     for (int64_t got; (got = device.readBlock(block, sizeof block)) > 0;) {
         raw.append(block, size_t(got));
         if (int64_t(raw.size()) > MaximumFileBytes)
-            vrThrow(VrIOException(__FILE__, __LINE__, VrString("Translation file too large")));
+            raiseFault(VrIOException(__FILE__, __LINE__, VrString("Translation file too large")));
     }
     if (opened)
         device.close();
@@ -364,7 +380,7 @@ private:
     {
         size_t digits = pos + 1;
         int n = 0;
-        for (; digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])); digits++)
+        for (; digits < text.size() && VrAscii::isDigit(text[digits]); digits++)
             n = std::min(n * 10 + (text[digits] - '0'), MaximumArgument + 1);
         if (digits == pos + 1 || digits >= text.size() || text[digits] != '=')
             fileError("Missing equals at line %1", number);
@@ -579,7 +595,7 @@ void QTrans::readTranslationFile(QIODevice& device, const void* moduleAddress)
         VrString message(fault->message);
         if (message.find("%1") >= 0)
             message.arg(fault->line);
-        vrThrow(VrException(__FILE__, __LINE__, message, FileErrorCode, ErrInternal));
+        raiseFault(VrException(__FILE__, __LINE__, message, FileErrorCode, ErrInternal));
     }
 }
 
@@ -589,11 +605,15 @@ bool QTrans::readTranslationDirectory(const VrString& directory, const void* mod
         VrString path = directory;
         path += '/';
         path += name;
-        if (VrFile::exists(path)) {
-            VrFile file(path);
+        std::string content;
+        int error = 0;
+        const VrSmallFile::Result result = VrSmallFile::read(path.text(), MaximumFileBytes, content, error);
+        if (result == VrSmallFile::Result::Read) {
+            QBuffer file(content.data(), int64_t(content.size()));
             readTranslationFile(file, moduleAddress);
             return true;
         }
+        VrSmallFile::warnNotRead(path.text(), result, MaximumFileBytes, error);
     }
     return false;
 }
@@ -676,18 +696,21 @@ void writeText(VrStream& out, const VrString& text)
     out.save(reinterpret_cast<const uint8_t*>(text.text()), uint32_t(text.length()));
 }
 
-// Writes registered file n as text, or compressed for the gzip form.
+// Writes registered file n as text, or compressed for the gzip form. A file that is not there is
+// an error, so that the program asked to write it does not end as if it had.
 void dumpFile(VrStream& out, int n, bool gzip)
 {
     RegisteredFile file;
+    bool found = false;
     {
         std::lock_guard<std::mutex> hold(registryMutex());
-        if (n < 0 || size_t(n) >= registeredFiles().size()) {
-            printWarning("QTrans: there is no embedded translation file no %d\n", n);
-            return;
-        }
-        file = registeredFiles()[size_t(n)];
+        found = n >= 0 && size_t(n) < registeredFiles().size();
+        if (found)
+            file = registeredFiles()[size_t(n)];
     }
+    if (!found)
+        raiseFault(VrNotFoundException(
+            __FILE__, __LINE__, VrString("There is no embedded translation file no %1 to write").arg(static_cast<long long>(n))));
     std::string bytes(static_cast<const char*>(file.data), file.length);
     if (file.gzipped && !gzip) {
         QBuffer source(file.data, int64_t(file.length));

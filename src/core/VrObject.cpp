@@ -39,3 +39,15 @@ void VrObject::save(VrStream&) const
 void VrObject::load(VrStream&)
 {
 }
+
+void VrObject::claimLoaded(VrLoadCheck&) const
+{
+}
+
+void VrObject::checkLoaded(const VrLoadCheck&) const
+{
+}
+
+void VrObject::forgetLoadedLinks(const VrLoadCheck&)
+{
+}

@@ -1,7 +1,8 @@
 // One-pass template filling for error reports.
 #include "VrReportText.h"
 
-#include <cctype>
+#include "VrAscii.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -20,7 +21,7 @@ VrString VrReportText::fill(const VrString& pattern, std::initializer_list<VrStr
         }
         int end = pos + 1;
         unsigned long long number = 0;
-        while (end < length && std::isdigit(static_cast<unsigned char>(text[end])) && number <= arguments.size()) {
+        while (end < length && VrAscii::isDigit(text[end]) && number <= arguments.size()) {
             number = number * 10 + static_cast<unsigned>(text[end] - '0');
             ++end;
         }

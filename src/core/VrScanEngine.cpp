@@ -2,7 +2,8 @@
 // signed integers and the library's own "-1 only when nothing was stored" rule.
 #include "VrScanEngine.h"
 
-#include <cctype>
+#include "VrAscii.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,7 @@ int skipSpace(VrScanSource& in)
     int c;
     do
         c = in.next();
-    while (c != -1 && isspace(c));
+    while (c != -1 && VrAscii::isSpace(char(c)));
     return c;
 }
 
@@ -201,7 +202,7 @@ bool VrScanEngine::string(const Directive& directive)
     int c = skipSpace(in);
     char* out = directive.suppress ? nullptr : va_arg(args, char*);
     int n = 0;
-    while (c != -1 && !isspace(c) && (directive.width == 0 || n < directive.width)) {
+    while (c != -1 && !VrAscii::isSpace(char(c)) && (directive.width == 0 || n < directive.width)) {
         if (out)
             out[n] = static_cast<char>(c);
         ++n;
@@ -288,8 +289,8 @@ int VrScanEngine::run(const char* format)
 {
     while (*format) {
         auto f = static_cast<unsigned char>(*format);
-        if (isspace(f)) {
-            while (isspace(static_cast<unsigned char>(*format)))
+        if (VrAscii::isSpace(char(f))) {
+            while (VrAscii::isSpace(*format))
                 ++format;
             skipSpace(in);
             in.putBack();

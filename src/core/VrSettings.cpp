@@ -6,6 +6,7 @@
 #include "VrIOException.h"
 #include "VrLockable.h"
 #include "VrReportText.h"
+#include "VrSmallFile.h"
 #include "VrString.h"
 #include "platform/VrOSFile.h"
 
@@ -23,6 +24,9 @@
 VR_IMPLEMENT(VrSettings, VrDict)
 
 namespace {
+
+// Settings files are small; a larger one is refused with a warning rather than held in memory.
+constexpr int64_t MaximumFileBytes = int64_t(16) << 20;
 
 std::atomic<VrLockable*> applicationLock{nullptr};
 std::atomic<VrSettings::ColourNameReader> colourNameReader{nullptr};
@@ -281,21 +285,6 @@ bool scanNumber(const char* text, bool isSigned, uint32_t& value)
     return true;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// getline's buffer, grown by getline itself.
-struct LineBuffer {
-    LineBuffer() = default;
-    ~LineBuffer() { std::free(data); }
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-
-    char* data = nullptr;
-    size_t capacity = 0;
-};
-
 // The system's text for an error number, with the number.
 VrString reasonOf(int error)
 {
@@ -453,21 +442,26 @@ bool VrSettings::loadFile(const char* fileName, bool persist)
 {
     if (!fileName)
         fatalError("VrSettings::loadFile: bad file name argument.\n");
-    SettingsHold hold;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "re"));
-    if (!file || VrOSFile::isDirectory(file.get()))
+    std::string content;
+    int error = 0;
+    const VrSmallFile::Result result = VrSmallFile::read(fileName, MaximumFileBytes, content, error);
+    if (result != VrSmallFile::Result::Read) {
+        VrSmallFile::warnNotRead(fileName, result, MaximumFileBytes, error);
         return false;
-    // Whole lines, however long: a piece of a long value must never be read as an entry.
-    LineBuffer buffer;
+    }
+    SettingsHold hold;
     VrStringDict* current = nullptr;
     std::string key;
     std::string value;
     int lineNumber = 0;
-    for (ssize_t length; (length = ::getline(&buffer.data, &buffer.capacity, file.get())) >= 0;) {
+    for (size_t start = 0; start < content.size();) {
         lineNumber++;
-        std::string_view line(buffer.data, ::strnlen(buffer.data, size_t(length)));
-        if (!line.empty() && line.back() == '\n')
-            line.remove_suffix(1);
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        // A line ends at a zero byte as well: what follows it on the line is not text.
+        std::string_view line(content.data() + start, ::strnlen(content.data() + start, end - start));
+        start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         size_t p = 0;

@@ -8,12 +8,12 @@
 #include "VrClassRecord.h"
 #include "VrException.h"
 #include "VrIOException.h"
+#include "VrLoadCheck.h"
 #include "VrObject.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -57,6 +57,7 @@ bool VrStream::open(Direction direction)
     savedObjects.clear();
     loadedObjects.clear();
     nextReference = FirstReference;
+    loadDepth = 0;
     return true;
 }
 
@@ -407,15 +408,46 @@ void VrStream::loadObject(VrObject*& object, const VrClassRecord& expected)
         return;
     }
 
-    std::unique_ptr<VrObject> created(VrClassRecord::createForLoading(name, expected));
+    VrObject* created = VrClassRecord::createForLoading(name, expected);
     size_t index = loadedObjects.size();
-    loadedObjects.push_back(created.get());
+    loadedObjects.push_back(created);
     nextReference++;
+    // The outermost call owns what the nested ones make: they are checked, or deleted, together.
+    const bool outermost = loadDepth == 0;
+    loadDepth++;
     try {
         created->load(*this);
     } catch (...) {
-        loadedObjects[index] = nullptr;
+        loadDepth--;
+        if (outermost)
+            adoptOrDiscard(index, true);
         throw;
     }
-    object = created.release();
+    loadDepth--;
+    if (outermost)
+        adoptOrDiscard(index, false);
+    object = created;
+}
+
+void VrStream::adoptOrDiscard(size_t firstMade, bool failed)
+{
+    const std::vector<VrObject*> made(loadedObjects.begin() + std::ptrdiff_t(firstMade), loadedObjects.end());
+    VrLoadCheck check(made);
+    if (!failed) {
+        try {
+            check.run();
+            return;
+        } catch (...) {
+            adoptOrDiscard(firstMade, true);
+            throw;
+        }
+    }
+    // Links first, then the objects: no destructor follows a link into the refused graph.
+    for (VrObject* object : made)
+        if (object)
+            object->forgetLoadedLinks(check);
+    for (VrObject* object : made)
+        delete object;
+    for (size_t i = firstMade; i < loadedObjects.size(); i++)
+        loadedObjects[i] = nullptr;
 }

@@ -3,10 +3,10 @@
 #include "VrString.h"
 
 #include "VrAllocGuard.h"
+#include "VrAscii.h"
 #include "VrOutput.h"
 #include "VrScanEngine.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -569,9 +569,9 @@ VrString& VrString::trim()
 {
     int begin = 0;
     int end = length();
-    while (begin < end && isspace(static_cast<unsigned char>(textPtr[begin])))
+    while (begin < end && VrAscii::isSpace(textPtr[begin]))
         ++begin;
-    while (end > begin && isspace(static_cast<unsigned char>(textPtr[end - 1])))
+    while (end > begin && VrAscii::isSpace(textPtr[end - 1]))
         --end;
     if (begin > 0 || end < length())
         assignChars(textPtr + begin, end - begin);
@@ -582,14 +582,14 @@ VrString& VrString::trim()
 VrString& VrString::lower()
 {
     for (int i = 0, n = length(); i < n; ++i)
-        textPtr[i] = static_cast<char>(tolower(static_cast<unsigned char>(textPtr[i])));
+        textPtr[i] = VrAscii::lower(textPtr[i]);
     return *this;
 }
 
 VrString& VrString::upper()
 {
     for (int i = 0, n = length(); i < n; ++i)
-        textPtr[i] = static_cast<char>(toupper(static_cast<unsigned char>(textPtr[i])));
+        textPtr[i] = VrAscii::upper(textPtr[i]);
     return *this;
 }
 
@@ -761,8 +761,8 @@ int compareCase(const char* a, const char* b, int n)
     if (!b)
         b = "";
     for (int i = 0; i < n; ++i) {
-        int x = tolower(static_cast<unsigned char>(a[i]));
-        int y = tolower(static_cast<unsigned char>(b[i]));
+        int x = static_cast<unsigned char>(VrAscii::lower(a[i]));
+        int y = static_cast<unsigned char>(VrAscii::lower(b[i]));
         if (x != y || x == 0)
             return x - y;
     }
@@ -786,7 +786,7 @@ unsigned VrString::toUInt(int base) const
     // The 32-bit strtoul: out of range saturates, a minus sign negates modulo 2^32.
     unsigned long value = strtoul(textPtr, nullptr, base);
     const char* p = textPtr;
-    while (isspace(static_cast<unsigned char>(*p)))
+    while (VrAscii::isSpace(*p))
         ++p;
     unsigned long magnitude = *p == '-' ? 0UL - value : value;
     if (value == ULONG_MAX || magnitude > UINT_MAX)

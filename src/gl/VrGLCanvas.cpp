@@ -8,6 +8,7 @@
 #include "VrEventRecord.h"
 #include "VrException.h"
 #include "VrGLVisual.h"
+#include "VrLoadCheck.h"
 #include "VrOutput.h"
 #include "VrStream.h"
 #include "VrWindowException.h"
@@ -189,4 +190,23 @@ void VrGLCanvas::load(VrStream& stream)
     // A ring saved without its other members loads as a ring of one.
     if (!shareNext || !sharePrev)
         shareNext = sharePrev = this;
+}
+
+// The share ring leads round back to this canvas, each member's links agreeing both ways.
+void VrGLCanvas::checkLoaded(const VrLoadCheck& check) const
+{
+    VrCanvas::checkLoaded(check);
+    size_t steps = 0;
+    const VrGLCanvas* member = this;
+    do {
+        if (++steps > check.longestChain() || member->shareNext->sharePrev != member)
+            VrLoadCheck::refuse(__FILE__, __LINE__, className());
+        member = member->shareNext;
+    } while (member != this);
+}
+
+void VrGLCanvas::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrCanvas::forgetLoadedLinks(check);
+    shareNext = sharePrev = this;
 }

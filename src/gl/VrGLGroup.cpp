@@ -2,6 +2,7 @@
 #include "VrGLGroup.h"
 
 #include "VrGL.h"
+#include "VrLoadCheck.h"
 #include "VrStream.h"
 
 #include <cfloat>
@@ -117,4 +118,16 @@ void VrGLGroup::load(VrStream& stream)
     for (int32_t i = childList.count() - 1; i >= 0; i--)
         if (childList[i] == nullptr)
             childList.remove(i);
+}
+
+// A loaded group owns each child once; none is the group or contains it.
+void VrGLGroup::claimLoaded(VrLoadCheck& check) const
+{
+    for (const VrGLObject* object : childList)
+        check.claim(object, this);
+}
+
+void VrGLGroup::forgetLoadedLinks(const VrLoadCheck&)
+{
+    childList.clear();
 }

@@ -3,10 +3,10 @@
 #include "VrColour.h"
 
 #include "VrColourNames.h"
+#include "VrAscii.h"
 #include "VrSettings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -101,12 +101,12 @@ VrColour colourFromName(const char* text)
     char compact[MaxColourText + 1];
     size_t length = 0;
     for (const char* p = text; *p && length < MaxColourText; ++p)
-        if (!std::isspace(static_cast<unsigned char>(*p)))
+        if (!VrAscii::isSpace(*p))
             compact[length++] = *p;
     compact[length] = '\0';
     if (compact[0] == '#')
         return fromHex(compact + 1, length - 1);
     for (size_t i = 0; i < length; ++i)
-        compact[i] = char(std::tolower(static_cast<unsigned char>(compact[i])));
+        compact[i] = VrAscii::lower(compact[i]);
     return fromName(compact);
 }

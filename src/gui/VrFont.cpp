@@ -2,6 +2,7 @@
 // service with the settings' substitutions, and the metrics of the font found.
 #include "VrFont.h"
 
+#include "VrAscii.h"
 #include "VrApp.h"
 #include "VrFontException.h"
 #include "VrOutput.h"
@@ -10,13 +11,11 @@
 #include "platform/VrPlatform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 VR_IMPLEMENT(VrFont, VrId)
 
@@ -64,7 +63,7 @@ constexpr size_t MaxField = 63;
 // A decimal number, 0 when the text is none.
 uint32_t decimal(const std::string& text)
 {
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+    if (text.empty() || !VrAscii::isDigit(text[0]))
         return 0;
     unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
     return uint32_t(std::min<unsigned long>(value, UINT32_MAX));
@@ -74,7 +73,7 @@ template <size_t N>
 uint32_t named(const NamedValue (&table)[N], const std::string& text)
 {
     for (const NamedValue& entry : table)
-        if (strcasecmp(entry.name, text.c_str()) == 0)
+        if (VrAscii::compareCase(entry.name, text.c_str()) == 0)
             return entry.value;
     return decimal(text);
 }
@@ -82,11 +81,29 @@ uint32_t named(const NamedValue (&table)[N], const std::string& text)
 // The text between first and last without surrounding white space, at most limit characters.
 std::string trimmed(const char* first, const char* last, size_t limit = MaxField)
 {
-    while (first < last && std::isspace(static_cast<unsigned char>(*first)))
+    while (first < last && VrAscii::isSpace(*first))
         ++first;
-    while (last > first && std::isspace(static_cast<unsigned char>(last[-1])))
+    while (last > first && VrAscii::isSpace(last[-1]))
         --last;
     return std::string(first, std::min<size_t>(size_t(last - first), limit));
+}
+
+// The face of the bracket form, which may be empty: up to the first "]" that no backslash
+// takes as it is. Null when the text is not of that form or the face is longer than a
+// description holds; else where the numbers start.
+const char* bracketFace(const char* text, std::string& face)
+{
+    face.clear();
+    if (*text != '[')
+        return nullptr;
+    for (const char* p = text + 1; *p; ++p) {
+        if (*p == ']')
+            return face.size() < VrFontDesc::FaceSize ? p + 1 : nullptr;
+        if (*p == '\\' && p[1])
+            ++p;
+        face += *p;
+    }
+    return nullptr;
 }
 
 }
@@ -129,12 +146,12 @@ bool VrFont::setFont(const char* text)
     clearWanted();
     if (!text || !*text)
         return false;
-    // The face is read into a bounded buffer: at most FaceSize - 1 characters.
-    char face[VrFontDesc::FaceSize] = {};
+    std::string face;
+    const char* numbers = bracketFace(text, face);
     unsigned size = 0, weight = 0, slant = 0, encoding = 0, setwidth = 0, hintBits = 0;
-    if (std::sscanf(text, "[%103[^]]] %u %u %u %u %u %u", face, &size, &weight, &slant, &encoding, &setwidth,
-                    &hintBits) == 7) {
-        wantedFace = face;
+    if (numbers && std::sscanf(numbers, " %u %u %u %u %u %u", &size, &weight, &slant, &encoding, &setwidth,
+                               &hintBits) == 6) {
+        wantedFace = face.c_str();
         wantedSize = size;
         wantedWeight = weight;
         wantedSlant = slant;
@@ -169,8 +186,14 @@ bool VrFont::setFont(const char* text)
 
 VrString VrFont::getFont() const
 {
+    std::string face;
+    for (const char* p = wantedFace.text(); *p; ++p) {
+        if (*p == ']' || *p == '\\')
+            face += '\\';
+        face += *p;
+    }
     VrString text;
-    text.format("[%s] %u %u %u %u %u %u", wantedFace.text(), wantedSize, wantedWeight, wantedSlant, wantedEncoding,
+    text.format("[%s] %u %u %u %u %u %u", face.c_str(), wantedSize, wantedWeight, wantedSlant, wantedEncoding,
                 wantedSetWidth, hints);
     return text;
 }

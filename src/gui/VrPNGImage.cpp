@@ -30,8 +30,10 @@ struct PngJob {
     png_infop info = nullptr;
     // An exception a callback caught, thrown again once libpng has returned.
     std::exception_ptr streamError;
-    // libpng's own error text, kept without allocating on the error path.
-    char message[160] = "";
+    // libpng's own error text, kept without allocating on the error path, and the last warning:
+    // for a bad header libpng warns with the reason and then fails with a general text.
+    char message[320] = "";
+    char warning[160] = "";
     bool truncated = false;
     bool tooLarge = false;
     bool noMemory = false;
@@ -53,11 +55,18 @@ PngJob& jobOf(png_structp png) { return *static_cast<PngJob*>(png_get_io_ptr(png
 void onError(png_structp png, png_const_charp text)
 {
     auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
-    std::snprintf(job->message, sizeof job->message, "%s", text ? text : "");
+    if (job->warning[0] != '\0')
+        std::snprintf(job->message, sizeof job->message, "%s (%s)", text ? text : "", job->warning);
+    else
+        std::snprintf(job->message, sizeof job->message, "%s", text ? text : "");
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+void onWarning(png_structp png, png_const_charp text)
+{
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->warning, sizeof job->warning, "%s", text ? text : "");
+}
 
 void readData(png_structp png, png_bytep bytes, png_size_t length)
 {
@@ -196,7 +205,9 @@ bool VrPNGImage::loadPixels(VrStream& stream)
     if (job.png == nullptr)
         throwPngError(__FILE__, __LINE__, "Unable to load image: the PNG library cannot start", nullptr);
     job.info = png_create_info_struct(job.png);
-    const bool decoded = job.info != nullptr && decode(job);
+    // Destroying the structs clears job.info, so whether it was made is kept first.
+    const bool started = job.info != nullptr;
+    const bool decoded = started && decode(job);
     png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
 
     if (job.streamError)
@@ -213,7 +224,7 @@ bool VrPNGImage::loadPixels(VrStream& stream)
     if (job.truncated)
         throwPngError(__FILE__, __LINE__, "Unable to load image: the PNG data ends early", nullptr);
     if (!decoded)
-        throwPngError(__FILE__, __LINE__, "Unable to load image: %1", job.info ? job.message : "out of memory");
+        throwPngError(__FILE__, __LINE__, "Unable to load image: %1", started ? job.message : "out of memory");
 
     VrColour* pixels = job.pixels;
     job.pixels = nullptr;
@@ -238,12 +249,13 @@ bool VrPNGImage::savePixels(VrStream& stream) const
     if (job.png == nullptr)
         throwPngError(__FILE__, __LINE__, "Unable to save image: the PNG library cannot start", nullptr);
     job.info = png_create_info_struct(job.png);
-    const bool encoded = job.info != nullptr && encode(job, rows.get(), png_uint_32(width), png_uint_32(height));
+    const bool started = job.info != nullptr;
+    const bool encoded = started && encode(job, rows.get(), png_uint_32(width), png_uint_32(height));
     png_destroy_write_struct(&job.png, job.info ? &job.info : nullptr);
 
     if (job.streamError)
         std::rethrow_exception(job.streamError);
     if (!encoded)
-        throwPngError(__FILE__, __LINE__, "Unable to save image: %1", job.info ? job.message : "out of memory");
+        throwPngError(__FILE__, __LINE__, "Unable to save image: %1", started ? job.message : "out of memory");
     return true;
 }

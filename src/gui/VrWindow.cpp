@@ -9,6 +9,7 @@
 #include "VrEventLoop.h"
 #include "VrEventRecord.h"
 #include "VrImage.h"
+#include "VrLoadCheck.h"
 #include "VrOutput.h"
 #include "VrPlatformOf.h"
 #include "VrRootWindow.h"
@@ -1237,6 +1238,52 @@ void VrWindow::load(VrStream& stream)
         linkAfterLast(app->getRootWindow());
         state = ShellState;
     }
+}
+
+// A loaded window owns its children, in a list whose links agree, and its accelerator table.
+void VrWindow::claimLoaded(VrLoadCheck& check) const
+{
+    size_t steps = 0;
+    for (const VrWindow* child = firstChild; child; child = child->nextSibling) {
+        if (++steps > check.longestChain())
+            VrLoadCheck::refuse(__FILE__, __LINE__, className());
+        check.claim(child, this);
+    }
+    check.claim(accelTable, this);
+}
+
+void VrWindow::checkLoaded(const VrLoadCheck& check) const
+{
+    const VrWindow* previous = nullptr;
+    for (const VrWindow* child = firstChild; child; child = child->nextSibling) {
+        if (child->parent != this || child->prevSibling != previous)
+            VrLoadCheck::refuse(__FILE__, __LINE__, className());
+        previous = child;
+    }
+    if (lastChild != previous)
+        VrLoadCheck::refuse(__FILE__, __LINE__, className());
+    if (focusChild && focusChild->parent != this)
+        VrLoadCheck::refuse(__FILE__, __LINE__, className());
+    // A window names as parent the made window that lists it, or the running root it joined.
+    const VrObject* claimedBy = check.ownerOf(this);
+    if (parent ? check.isMade(parent) && claimedBy != parent : claimedBy || nextSibling || prevSibling)
+        VrLoadCheck::refuse(__FILE__, __LINE__, className());
+}
+
+void VrWindow::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    // The running root a parentless window joined keeps a sound list: the window leaves it.
+    if (parent && !check.isMade(parent))
+        unlink();
+    parent = firstChild = lastChild = nextSibling = prevSibling = focusChild = nullptr;
+    owner = nullptr;
+    target = nullptr;
+    if (check.isMade(accelTable))
+        accelTable = nullptr;
+    if (check.isMade(defaultCursor))
+        defaultCursor = nullptr;
+    if (check.isMade(dragCursor))
+        dragCursor = nullptr;
 }
 
 // Handlers.

@@ -20,6 +20,9 @@ public:
         OpenExclusive = 0x8,
         OpenTruncate = 0x10,
         OpenAppend = 0x20,
+        // Opening never waits (a FIFO without a writer, a terminal's carrier) and takes no
+        // controlling terminal.
+        OpenNonBlocking = 0x40,
     };
 
     enum class Kind { Regular, Directory, Device, Other };

@@ -2,6 +2,7 @@
 #include "VrLabel.h"
 
 #include "VrAccelTable.h"
+#include "VrAscii.h"
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
@@ -12,7 +13,6 @@
 #include "VrStream.h"
 
 #include <algorithm>
-#include <cctype>
 
 VR_MESSAGE_MAP(VrLabel) = {
     VR_MAP(MsgPaint, 0, &VrLabel::onPaint),
@@ -104,10 +104,10 @@ VrHotKeyText VrLabel::parseHotKey(const VrString& text)
             continue;
         marked = true;
         result.hotOffset = result.shown.length();
-        // Bytes above 0x7F are letters of no key: classify them as unsigned values.
-        unsigned char next = static_cast<unsigned char>(text[i + 1]);
-        if (std::isalnum(next))
-            result.hotKey = HotKeyAlt | uint32_t(std::tolower(next));
+        // Keys are ASCII letters and digits whatever the locale; bytes above 0x7F name no key.
+        const char next = text[i + 1];
+        if (VrAscii::isAlnum(next))
+            result.hotKey = HotKeyAlt | uint32_t(static_cast<unsigned char>(VrAscii::lower(next)));
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "VrEventRecord.h"
 #include "VrKeys.h"
 #include "VrLabel.h"
+#include "VrLoadCheck.h"
 #include "VrOutput.h"
 #include "VrStream.h"
 #include "VrTextField.h"
@@ -416,4 +417,21 @@ void VrSpinner::load(VrStream& stream)
     if (minimum > maximum)
         std::swap(minimum, maximum);
     value = std::clamp(value, minimum, maximum);
+}
+
+// The field and the arrows a spinner works through are its own children.
+void VrSpinner::checkLoaded(const VrLoadCheck& check) const
+{
+    VrPacker::checkLoaded(check);
+    for (const VrWindow* part : {static_cast<const VrWindow*>(textField), static_cast<const VrWindow*>(upArrow),
+                                 static_cast<const VrWindow*>(downArrow)})
+        if (part && part->getParent() != this)
+            VrLoadCheck::refuse(__FILE__, __LINE__, className());
+}
+
+void VrSpinner::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrPacker::forgetLoadedLinks(check);
+    textField = nullptr;
+    upArrow = downArrow = nullptr;
 }

@@ -72,6 +72,13 @@ constexpr int32_t PasteKey = 0x1008FF6D;
 // The caret's bars reach this far to each side of its column.
 constexpr int32_t CaretReach = 3;
 
+// A long text is measured in pieces of about this many bytes.
+constexpr int32_t MeasuredPiece = 512;
+
+// A number needs no more characters than this (a 64-bit value or a double with its exponent,
+// signs and some white space): a longer text is refused before it is scanned.
+constexpr size_t MaxNumberText = 32;
+
 bool isSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -106,16 +113,19 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Pasted text goes into one line: control characters have no place there.
-VrString printableOnly(const VrString& text)
+// Pasted text goes into one line: control characters have no place there. Kept in place, so
+// that a long text is not grown a character at a time.
+VrString printableOnly(VrString text)
 {
-    VrString out;
+    char* bytes = text.data();
+    int kept = 0;
     for (int i = 0; i < text.length(); i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x20 && c != 0x7F)
-            out.append(char(c));
+            bytes[kept++] = char(c);
     }
-    return out;
+    text.setLength(kept);
+    return text;
 }
 
 } // namespace
@@ -265,7 +275,36 @@ int32_t VrTextField::widthUpTo(int32_t index) const
         return 0;
     if (options & TextFieldPassword)
         return characterCount(0, index) * font->getTextWidth("*", 1);
-    return font->getTextWidth(contents.text(), uint32_t(index));
+    index = std::min(index, contents.length());
+    if (measuredWith != font->nativeFont() || pieceStarts.empty())
+        measurePieces();
+    const size_t piece = size_t(std::upper_bound(pieceStarts.begin(), pieceStarts.end(), index) - pieceStarts.begin()) - 1;
+    const int32_t start = pieceStarts[piece];
+    return widthsBefore[piece] + font->getTextWidth(contents.text() + start, uint32_t(index - start));
+}
+
+void VrTextField::measurePieces() const
+{
+    pieceStarts.assign(1, 0);
+    widthsBefore.assign(1, 0);
+    const int32_t n = contents.length();
+    int64_t width = 0;
+    for (int32_t from = 0; from < n;) {
+        int32_t to = std::min(n, from + MeasuredPiece);
+        while (to < n && isContinuationByte(contents[to]))
+            to++;
+        width += font->getTextWidth(contents.text() + from, uint32_t(to - from));
+        pieceStarts.push_back(to);
+        widthsBefore.push_back(int32_t(std::min<int64_t>(width, INT32_MAX)));
+        from = to;
+    }
+    measuredWith = font->nativeFont();
+}
+
+void VrTextField::forgetWidths()
+{
+    pieceStarts.clear();
+    widthsBefore.clear();
 }
 
 int32_t VrTextField::indexToX(int32_t index) const
@@ -286,13 +325,21 @@ int32_t VrTextField::indexToX(int32_t index) const
 
 int32_t VrTextField::xToIndex(int32_t px) const
 {
-    for (int32_t i = 0; i < contents.length();) {
-        int32_t next = nextCharacter(i);
-        if ((indexToX(i) + indexToX(next)) / 2 > px)
-            return i;
-        i = next;
+    // The first character whose middle lies right of px: positions grow with the index, so a
+    // halving search finds it in a text of any length.
+    int32_t lo = 0;
+    int32_t hi = contents.length();
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        while (mid > lo && isContinuationByte(contents[mid]))
+            mid--;
+        const int32_t next = nextCharacter(mid);
+        if ((int64_t(indexToX(mid)) + indexToX(next)) / 2 > px)
+            hi = mid;
+        else
+            lo = next;
     }
-    return contents.length();
+    return lo;
 }
 
 void VrTextField::clampShift()
@@ -425,6 +472,7 @@ void VrTextField::setText(const VrString& text)
         return;
     wipe(contents);
     contents = text;
+    forgetWidths();
     anchor = std::min(anchor, contents.length());
     cursor = std::min(cursor, contents.length());
     if (anchor == cursor && loop && loop->selectionOwner() == this)
@@ -535,6 +583,7 @@ void VrTextField::setFont(VrFont* newFont)
     if (font == newFont)
         return;
     font = newFont;
+    forgetWidths();
     recalc();
     update();
 }
@@ -602,6 +651,7 @@ bool VrTextField::replaceRange(int32_t from, int32_t to, const VrString& text)
     }
     wipe(contents);
     contents = proposed;
+    forgetWidths();
     wipe(proposed);
     cursor = from + text.length();
     anchor = cursor;
@@ -675,7 +725,7 @@ bool VrTextField::cutSelection()
 
 bool VrTextField::pasteText(VrString text)
 {
-    return insertString(printableOnly(text));
+    return insertString(printableOnly(std::move(text)));
 }
 
 bool VrTextField::pasteClipboard()
@@ -758,7 +808,13 @@ int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
             lo = std::min(anchor, cursor);
             hi = std::max(anchor, cursor);
         }
+        // Only what can be seen is drawn: from the character at the left edge of the text area
+        // to the one at its right edge.
+        const int32_t firstSeen = previousCharacter(xToIndex(textAreaLeft()));
+        const int32_t lastSeen = nextCharacter(xToIndex(textAreaRight()));
         auto run = [&](int32_t from, int32_t to, uint32_t fore) {
+            from = std::max(from, firstSeen);
+            to = std::min(to, lastSeen);
             if (from >= to)
                 return;
             VrString shown = shownText(from, to);
@@ -768,15 +824,18 @@ int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
         run(0, lo, textColor);
         if (lo < hi) {
             const bool focused = hasFocus();
-            const int32_t x0 = indexToX(lo);
+            // Held to the field: the window system's coordinates are 16-bit.
+            const int32_t x0 = std::max(indexToX(lo), b);
+            const int32_t x1 = std::min(indexToX(hi), width - b);
             dc.setForeground(focused ? selBackColor : baseColor);
-            dc.fillRectangle(x0, top, indexToX(hi) - x0, font->getFontHeight());
+            if (x0 < x1)
+                dc.fillRectangle(x0, top, x1 - x0, font->getFontHeight());
             run(lo, hi, focused ? selTextColor : textColor);
         }
         run(hi, n, textColor);
     }
-    if (caretShown) {
-        const int32_t cx = indexToX(cursor);
+    const int32_t cx = caretShown ? indexToX(cursor) : 0;
+    if (caretShown && cx >= -CaretReach && cx <= width + CaretReach) {
         const int32_t top = b + padTop;
         const int32_t bottom = height - padBottom - b;
         dc.setForeground(cursorColor);
@@ -1147,6 +1206,8 @@ int32_t VrTextField::onFocusOut(VrObject* sender, VrSelector selector, void* dat
 int32_t VrTextField::onVerify(VrObject*, VrSelector, void* data)
 {
     const char* proposed = data ? static_cast<const char*>(data) : "";
+    if ((options & (TextFieldInteger | TextFieldReal)) && std::strlen(proposed) > MaxNumberText)
+        return 1;
     if (options & TextFieldLimited) {
         int32_t n = 0;
         for (const char* s = proposed; *s; s++)
@@ -1473,6 +1534,7 @@ void VrTextField::load(VrStream& stream)
 {
     VrFrame::load(stream);
     stream >> contents;
+    forgetWidths();
     stream.loadObject(font);
     if (!font && app)
         font = app->getNormalFont();

@@ -2,6 +2,7 @@
 #include "VrColour.h"
 #include "VrDC.h"
 #include "VrSettings.h"
+#include "VrTestLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,20 @@ TEST(Colour, FromNamesAndHexNotations)
     for (const Case& c : cases)
         EXPECT_EQ(colourFromName(c.text), c.colour) << '"' << c.text << '"';
     EXPECT_EQ(colourFromName(nullptr), 0u);
+}
+
+// Names match by ASCII case whatever the locale: a Turkish one lowers 'I' otherwise.
+TEST(Colour, NamesMatchUnderATurkishLocale)
+{
+    for (const char* name : {VrTestLocale::TurkishUtf8, VrTestLocale::TurkishLatin5}) {
+        SCOPED_TRACE(name);
+        VrTestLocale locale(name);
+        VR_REQUIRE_LOCALE(locale);
+        EXPECT_EQ(colourFromName("IVORY"), colourFromName("ivory"));
+        EXPECT_NE(colourFromName("IVORY"), 0u);
+        EXPECT_EQ(colourFromName("LIGHT PINK"), colourFromName("lightpink"));
+        EXPECT_NE(colourFromName("LIGHT PINK"), 0u);
+    }
 }
 
 TEST(Colour, OverlongTextIsCutAtNinetyNineCharacters)

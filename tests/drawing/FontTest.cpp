@@ -4,8 +4,10 @@
 
 #include "VrFont.h"
 #include "VrRegistry.h"
+#include "VrTestLocale.h"
 
 #include <cstring>
+#include <string>
 
 TEST(FontDescription, CommaFormWithNamedFields)
 {
@@ -32,6 +34,23 @@ TEST(FontDescription, CommaFormWithNamedFields)
     EXPECT_EQ(font.getEncoding(), 1252u);
 }
 
+// Field words match by ASCII case whatever the locale: a Turkish one lowers 'I' otherwise.
+TEST(FontDescription, CommaFormWordsMatchUnderATurkishLocale)
+{
+    for (const char* name : {VrTestLocale::TurkishUtf8, VrTestLocale::TurkishLatin5}) {
+        SCOPED_TRACE(name);
+        VrTestLocale locale(name);
+        VR_REQUIRE_LOCALE(locale);
+        VrFont font(nullptr, "Face,100,BOLD,ITALIC,CONDENSED,ISO8859-9");
+        EXPECT_EQ(font.getWeight(), 700u);
+        EXPECT_EQ(font.getSlant(), 2u);
+        EXPECT_EQ(font.getSetWidth(), 30u);
+        EXPECT_EQ(font.getEncoding(), 9u);
+        ASSERT_TRUE(font.setFont("Face,100,,REVERSE OBLIQUE"));
+        EXPECT_EQ(font.getSlant(), 5u);
+    }
+}
+
 TEST(FontDescription, BracketFormReadsEncodingBeforeSetWidth)
 {
     VrFont font(nullptr, "[Courier New] 90 400 1 0 0 1");
@@ -47,6 +66,33 @@ TEST(FontDescription, BracketFormReadsEncodingBeforeSetWidth)
     // The bracket form written back reads back the same.
     VrFont copy(nullptr, font.getFont().text());
     EXPECT_EQ(copy.getFont(), font.getFont());
+}
+
+// Whatever face a description holds, its bracket form reads back to the same description: a "]"
+// or a backslash in the face is escaped, an empty face is allowed.
+TEST(FontDescription, BracketFormReadsBackEveryFace)
+{
+    const char* const descriptions[] = {
+        "]", "\n", "a]b", "[", "[x", "x[y]z", "back\\slash", "ends\\", "\\]", "]]", "[] 1 2 3 4 5 6",
+        "[\\]] 1 2 3 4 5 6", "tab\tinside,100,bold", " ,90",
+    };
+    for (const char* description : descriptions) {
+        SCOPED_TRACE(description);
+        VrFont font(nullptr, description);
+        const VrString written = font.getFont();
+        VrFont copy(nullptr, written.text());
+        EXPECT_EQ(copy.getFont(), written);
+        EXPECT_EQ(copy.getName(), font.getName());
+        EXPECT_EQ(copy.getHints(), font.getHints());
+        EXPECT_EQ(copy.getSize(), font.getSize());
+    }
+    VrFont escaped(nullptr, "[\\]] 1 2 3 4 5 6");
+    EXPECT_EQ(escaped.getName(), "]");
+    VrFont empty(nullptr, "\n");
+    EXPECT_EQ(empty.getFont(), "[] 0 0 0 0 0 256");
+    // Longer than a description holds, the bracket text is no bracket form.
+    VrFont tooLong(nullptr, ("[" + std::string(104, 'f') + "] 1 2 3 4 5 6").c_str());
+    EXPECT_EQ(tooLong.getHints(), uint32_t(FontPlainName));
 }
 
 TEST(FontDescription, PlainNameAndEmptyText)

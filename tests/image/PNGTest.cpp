@@ -473,6 +473,43 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ClaimsZeroWidth", [] { return claiming(0, 16); }}),
     [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+struct ReasonCase {
+    std::string name;
+    std::function<std::vector<uint8_t>()> make;
+    std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReasonCase& c) { return out << c.name; }
+
+class PNGErrorReason : public testing::TestWithParam<ReasonCase> {};
+
+// The message carries libpng's own reason, so that a user can tell a damaged file from a full memory.
+TEST_P(PNGErrorReason, IsLibpngsOwn)
+{
+    VrPNGImage image;
+    try {
+        decodeInto(image, GetParam().make());
+        ADD_FAILURE() << "the damaged file loaded";
+    } catch (const VrImageException& error) {
+        const std::string message = error.message().text();
+        EXPECT_EQ(message.find("out of memory"), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PNGErrorReason,
+    testing::Values(ReasonCase{"BadHeaderChecksum",
+                               [] {
+                                   std::vector<uint8_t> f = sample();
+                                   f[29] ^= 0x01;
+                                   return f;
+                               },
+                               "CRC error"},
+                    ReasonCase{"ZeroByZero", [] { return claiming(0, 0); }, "is zero in IHDR"},
+                    ReasonCase{"Width32768", [] { return claiming(32768, 16); }, "exceeds user limit"}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return info.param.name; });
+
 // The stream's own exceptions cross libpng only as records: they are thrown again, unchanged,
 // once libpng has returned and cleaned up.
 TEST_F(PNGFiles, DeviceFailureWhileLoadingIsTheDevicesError)

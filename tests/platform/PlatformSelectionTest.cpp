@@ -153,9 +153,10 @@ TEST_P(PlatformSelectionTest, AMegabyteCrossesBothWays)
     VrSelection& selection = platform->selection();
     std::string data;
     bool read = false;
-    for (int attempt = 0; attempt < 100 && !read; ++attempt) {
+    // Until xclip owns the selection, whoever owned it before (an earlier test's xclip) answers.
+    for (int attempt = 0; attempt < 100 && !(read && data.size() == big.size()); ++attempt) {
         read = selection.read(GetParam(), window->handle(), selection.textType(), data, 5000);
-        if (!read)
+        if (!read || data.size() != big.size())
             drain(20);
     }
     ASSERT_TRUE(read);

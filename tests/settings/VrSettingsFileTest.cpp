@@ -4,9 +4,14 @@
 
 #include "VrLockable.h"
 #include "VrSettings.h"
+#include "VrTestWatchdog.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -362,4 +367,45 @@ TEST_F(SettingsDeathTest, BadSectionOrKeyIsAProgrammingError)
     EXPECT_DEATH(settings.writeIntEntry(nullptr, "k", 1), "VrSettings::writeIntEntry: bad section argument.");
     EXPECT_DEATH(settings.writeUnsignedEntry("S", "", 1), "VrSettings::writeUnsignedEntry: bad key argument.");
     EXPECT_DEATH(settings.deleteSection(""), "VrSettings::deleteSection: bad section argument.");
+}
+
+// Only a regular file of bounded size is read: a FIFO in the settings file's place would block
+// start-up, a link to a device that never ends would eat memory. Each is refused at once, named.
+TEST_F(SettingsFile, WhatIsNotASmallRegularFileIsRefusedWithAWarning)
+{
+    VrTestWatchdog watchdog(60);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         ": not a regular file, not read.\n"},
+        {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         ": not a regular file, not read.\n"},
+        {"directory", [](const std::string& path) { std::filesystem::create_directory(path); },
+         ": not a regular file, not read.\n"},
+        {"over 16 MB",
+         [](const std::string& path) { writeWholeFile(path, "[S]\nkey=" + std::string(16 << 20, 'x') + "\n"); },
+         ": larger than 16777216 bytes, not read.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch.path(std::string("refused-") + std::to_string(&c - cases) + ".ini");
+        c.make(path);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(settings.loadFile(path.c_str(), true));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + c.warning);
+        EXPECT_EQ(settings.count(), 0);
+    }
+    // A missing file is the usual case and says nothing; a file just within the limit is read.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(settings.loadFile(scratch.path("missing.ini").c_str(), true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const std::string header = "[S]\nkey=";
+    writeWholeFile(file, header + std::string((16 << 20) - header.size(), 'y'));
+    EXPECT_TRUE(settings.loadFile(file.c_str(), true));
+    ASSERT_NE(entry("S", "key"), nullptr);
+    EXPECT_EQ(std::string(entry("S", "key")).size(), size_t(16 << 20) - header.size());
 }

@@ -5,16 +5,20 @@
 
 #include "VrKeys.h"
 #include "VrMemoryStream.h"
+#include "VrSpinner.h"
 #include "VrTextField.h"
 #include "VrWindow.h"
 
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
 constexpr uint32_t Sunken = 0x5000;
+// Where the caret may be drawn, left of the text area's right edge.
+constexpr int32_t CaretMargin = 6;
 
 } // namespace
 
@@ -454,4 +458,87 @@ TEST_F(TextFieldTest, SelectionShowsInTheSelectionColoursWhileFocused)
     ASSERT_TRUE(field->hasSelection());
     settle();
     EXPECT_EQ(read(field).at(inside, y), app->getBaseColor());
+}
+
+namespace {
+
+// Ten megabytes of digits, as a user might paste from a file.
+std::string tenMegabytesOfDigits()
+{
+    std::string digits;
+    digits.reserve(10 << 20);
+    while (digits.size() < size_t(10 << 20))
+        digits += "0123456789";
+    digits.resize(10 << 20);
+    return digits;
+}
+
+} // namespace
+
+// Megabytes pasted from another client through the clipboard: a plain field keeps them all and
+// shows the part at the cursor, drawn as a field holding only that part draws it.
+TEST_F(TextFieldTest, TenMegabytesPastedAreKeptAndTheirVisiblePartShown)
+{
+    makeField(0);
+    type("ab");
+    const std::string digits = tenMegabytesOfDigits();
+    writeClipboard(digits);
+    chord({VrKey::Control_L}, 'a');
+    chord({VrKey::Control_L}, 'v');
+    ASSERT_TRUE(pumpUntil([&] { return field->getText().length() == int(digits.size()); }, 30000))
+        << field->getText().length();
+    EXPECT_TRUE(std::string(field->getText().text()) == digits);
+    EXPECT_EQ(field->getCursorPos(), int32_t(digits.size()));
+    const int32_t right = field->getWidth() - field->getBorderWidth() - field->getPadRight();
+    EXPECT_LE(field->indexToX(field->getCursorPos()), right);
+    EXPECT_GT(field->indexToX(field->getCursorPos()), right - 10);
+    // A click lands on the character under the pointer, however long the text before it.
+    const int32_t middle = (field->getWidth()) / 2;
+    const int32_t under = field->xToIndex(middle);
+    EXPECT_LE(field->indexToX(under - 1), middle);
+    EXPECT_GE(field->indexToX(under + 1), middle);
+
+    // Drawn as the same field draws only the tail of the text: the rows left of the caret agree.
+    field->killFocus();
+    settle();
+    const VrTestPixels shown = read(field);
+    field->setText(VrString(digits.c_str() + digits.size() - 200));
+    field->setCursorPos(200);
+    settle();
+    const VrTestPixels expected = read(field);
+    int differing = 0;
+    int inked = 0;
+    for (int y = 0; y < shown.height; y++)
+        for (int x = field->getBorderWidth(); x < right - CaretMargin; x++) {
+            differing += shown.at(x, y) != expected.at(x, y);
+            inked += shown.at(x, y) != app->getBackColor() && y > 4 && y < shown.height - 4;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 50) << "the digits are drawn";
+}
+
+// A spinner's field takes a number only: the megabytes are refused with a beep, before they are
+// scanned, and the value stays.
+TEST_F(SpinnerTest, TenMegabytesPastedIntoTheFieldAreRefused)
+{
+    VrTopWindow* top = shell(200, 60);
+    auto* spinner = new VrSpinner(top, 5, nullptr, 0, Placed, 10, 10, 120, 30, 1, 1, 1, 1);
+    realize(top);
+    spinner->setValue(42);
+    moveTo(spinner->getTextField(), 5, 10);
+    button(true);
+    button(false);
+    bells();
+    ASSERT_TRUE(spinner->getTextField()->hasFocus());
+    writeClipboard(tenMegabytesOfDigits());
+    chord({VrKey::Control_L}, 'a');
+    chord({VrKey::Control_L}, 'v');
+    ASSERT_TRUE(pumpUntil([&] { return bells() > 0; }, 30000)) << "no beep";
+    EXPECT_EQ(spinner->getTextField()->getText(), "42");
+    EXPECT_EQ(spinner->getValue(), 42);
+    // A number of a dozen characters is still taken.
+    writeClipboard("-2147483648");
+    chord({VrKey::Control_L}, 'a');
+    chord({VrKey::Control_L}, 'v');
+    ASSERT_TRUE(pumpUntil([&] { return spinner->getTextField()->getText() == "-2147483648"; }));
 }

@@ -1,10 +1,12 @@
 // Editing, extraction, searching and comparing, with their clipping rules.
 #include "VrString.h"
 #include "VrStringPrinter.h"
+#include "VrTestLocale.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 TEST(VrStringEdit, ReplaceClipsItsRange)
 {
@@ -183,3 +185,30 @@ TEST(VrStringEdit, HashAndComparisons)
     EXPECT_TRUE(VrString("a\xe9") < VrString("a\xea"));
     EXPECT_FALSE(VrString("\xe9") < VrString("e"));
 }
+
+// Case rules are ASCII's whatever the locale: under a Turkish one the C library lowers 'I' to a
+// dotless i (or leaves it), and in its single-byte form changes bytes above 127 as well.
+class VrStringCaseUnderLocale : public testing::TestWithParam<const char*> {};
+
+TEST_P(VrStringCaseUnderLocale, FollowsAsciiRules)
+{
+    VrTestLocale locale(GetParam());
+    VR_REQUIRE_LOCALE(locale);
+    EXPECT_EQ(VrString("MIXED FILE").lower(), "mixed file");
+    EXPECT_EQ(VrString("mixed file").upper(), "MIXED FILE");
+    EXPECT_EQ(compareCase("FILE", "file"), 0);
+    EXPECT_EQ(compareCase("INFO", "info", 2), 0);
+    EXPECT_EQ(compareCase(VrString("Italic"), "ITALIC"), 0);
+    // Bytes above 127 are the user's text and stay as they are.
+    EXPECT_EQ(VrString("\xDD\xFD\xC7").lower(), "\xDD\xFD\xC7");
+    EXPECT_EQ(VrString("\xDD\xFD\xE7").upper(), "\xDD\xFD\xE7");
+    EXPECT_NE(compareCase("\xDD", "\xFD"), 0);
+    // No-break space is no white space to trim.
+    EXPECT_EQ(VrString("\xA0x\xA0").trim(), "\xA0x\xA0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Turkish, VrStringCaseUnderLocale,
+                         testing::Values(VrTestLocale::TurkishUtf8, VrTestLocale::TurkishLatin5),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Utf8" : "Latin5");
+                         });

@@ -2,12 +2,14 @@
 // The process object starts up as a program entry does: the test thread
 // becomes the primary thread, the static initialisers run and the exception
 // framework is switched on. The tests run inside one guarded-block level, as
-// the body of a library thread does.
+// the body of a library thread does. The character locale comes from the
+// environment, as the application sets it in a program.
 #include "VrException.h"
 #include "VrProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -56,6 +58,7 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     takeTheDisplayOfThisTestsSlot();
+    std::setlocale(LC_CTYPE, "");
     testing::InitGoogleTest(&argc, argv);
     VrProcess process(argc, argv);
     enterTryLevel(__FILE__, __LINE__);

@@ -75,11 +75,11 @@ TEST(Program, HelpListsEveryOptionAndEndsWithoutAWindow)
 
 TEST(Program, DumpOptionWithoutAnEmbeddedFileSaysSoAndEnds)
 {
-    // The program embeds no translation file: the dump says so and ends the program.
+    // The program embeds no translation file: the dump says so and ends the program as failed.
     ChildProcess child(program, {"-vrtrans-dump0"}, quietEnvironment(nullptr));
     child.finish();
-    ASSERT_EQ(child.exitCode(), 0) << child.describe();
-    EXPECT_NE(child.err().find("there is no embedded translation file no 0"), std::string::npos) << child.describe();
+    ASSERT_EQ(child.exitCode(), 1) << child.describe();
+    EXPECT_NE(child.err().find("There is no embedded translation file no 0"), std::string::npos) << child.describe();
 }
 
 TEST(Program, UnknownOptionIsReportedAndTheProgramStillStarts)

@@ -4,6 +4,7 @@
 
 #include "QGZipDevice.h"
 #include "VrException.h"
+#include "VrNotFoundException.h"
 #include "VrStream.h"
 
 #include <string>
@@ -133,13 +134,19 @@ TEST_F(TranslationTest, DumpsWriteTheEmbeddedFileAndAskToExit)
     EXPECT_EQ(inflated(compressed.output), EmbeddedText);
 }
 
-TEST_F(TranslationTest, DumpOfAFileThatDoesNotExistWarns)
+// Nothing to write is a failure the start-up reports and ends with, not a quiet success.
+TEST_F(TranslationTest, DumpOfAFileThatDoesNotExistIsAnError)
 {
-    testing::internal::CaptureStderr();
-    OptionsResult result = runOptions(*service, {"program", "-vrtrans-dump77"});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "QTrans: there is no embedded translation file no 77\n");
-    EXPECT_TRUE(result.exit);
-    EXPECT_EQ(result.output, "");
+    for (const char* option : {"-vrtrans-dump77", "-vrtrans-dumpgzip77"}) {
+        SCOPED_TRACE(option);
+        try {
+            runOptions(*service, {"program", option});
+            ADD_FAILURE() << "the missing file was not an error";
+        } catch (const VrNotFoundException& error) {
+            EXPECT_EQ(std::string(error.message().text()),
+                      "There is no embedded translation file no 77 to write");
+        }
+    }
 }
 
 TEST_F(TranslationTest, MissingTranslationIsReportedOncePerLiteral)

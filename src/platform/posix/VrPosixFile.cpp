@@ -64,6 +64,8 @@ int VrOSFile::open(const char* path, unsigned flags, uint32_t permissions, Handl
         native |= O_TRUNC;
     if (flags & OpenAppend)
         native |= O_APPEND;
+    if (flags & OpenNonBlocking)
+        native |= O_NONBLOCK | O_NOCTTY;
     for (;;) {
         const int fd = ::open(path, native, mode_t(permissions));
         if (fd >= 0) {

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -150,16 +151,37 @@ bool VrX11Font::isUtf8(const char* text, int length)
     return FcUtf8Len(reinterpret_cast<const FcChar8*>(text), length, &characters, &widest) != FcFalse;
 }
 
-int VrX11Font::textWidth(const char* text, int length) const
+int VrX11Font::pieceEnd(const char* text, int length, int from, bool utf8)
 {
-    if (!text || length <= 0)
-        return 0;
+    int end = std::min(length, from + MaxPieceBytes);
+    if (utf8)
+        while (end < length && end > from + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            end--;
+    return end;
+}
+
+int VrX11Font::pieceWidth(const char* text, int length, bool utf8) const
+{
     XGlyphInfo extents{};
-    if (isUtf8(text, length))
+    if (utf8)
         XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text), length, &extents);
     else
         XftTextExtents8(display, font, reinterpret_cast<const FcChar8*>(text), length, &extents);
     return extents.xOff;
+}
+
+int VrX11Font::textWidth(const char* text, int length) const
+{
+    if (!text || length <= 0)
+        return 0;
+    const bool utf8 = isUtf8(text, length);
+    long long total = 0;
+    for (int from = 0; from < length;) {
+        const int end = pieceEnd(text, length, from, utf8);
+        total += pieceWidth(text + from, end - from, utf8);
+        from = end;
+    }
+    return int(std::clamp<long long>(total, INT_MIN, INT_MAX));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -30,6 +30,13 @@ public:
     XftFont* xftFont() const { return font; }
     // Text as Xft takes it: UTF-8 when the bytes are valid UTF-8, else Latin-1.
     static bool isUtf8(const char* text, int length);
+    // Xft measures and draws a long text only in pieces: it adds advances in a 16-bit field, and
+    // one request cannot carry megabytes. The end of the piece that starts at from, at most
+    // MaxPieceBytes later and never inside a UTF-8 character.
+    static constexpr int MaxPieceBytes = 128;
+    static int pieceEnd(const char* text, int length, int from, bool utf8);
+    // The width of one piece.
+    int pieceWidth(const char* text, int length, bool utf8) const;
 
 private:
     VrX11Font(Display* display, XftFont* opened);

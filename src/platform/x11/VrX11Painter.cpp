@@ -486,14 +486,70 @@ XftColor VrX11Painter::xftColour(uint32_t colour) const
     return out;
 }
 
+namespace {
+
+// X coordinates are 16-bit: text that starts beyond this is out of every drawable.
+constexpr int MaxCoordinate = 32767;
+
+// The bytes of the whole pieces that end left of every drawable, and the pen after them: drawn,
+// their coordinates would wrap round into sight.
+int hiddenLead(const VrX11Font& font, int& x, const char* text, int length, bool utf8)
+{
+    int from = 0;
+    while (from < length) {
+        const int end = VrX11Font::pieceEnd(text, length, from, utf8);
+        const int width = font.pieceWidth(text + from, end - from, utf8);
+        if (x + width >= 0)
+            break;
+        x += width;
+        from = end;
+    }
+    return from;
+}
+
+// The bytes of the text that start within the coordinates, whole pieces of it.
+int visibleLength(const VrX11Font& font, int x, const char* text, int length, bool utf8)
+{
+    long long pen = x;
+    int from = 0;
+    while (from < length && pen <= MaxCoordinate) {
+        const int end = VrX11Font::pieceEnd(text, length, from, utf8);
+        pen += font.pieceWidth(text + from, end - from, utf8);
+        from = end;
+    }
+    return from;
+}
+
+void drawPieces(XftDraw* draw, const XftColor& colour, const VrX11Font& font, int x, int y, const char* text,
+                int length, bool utf8)
+{
+    for (int from = 0; from < length;) {
+        const int end = VrX11Font::pieceEnd(text, length, from, utf8);
+        const FcChar8* bytes = reinterpret_cast<const FcChar8*>(text + from);
+        if (utf8)
+            XftDrawStringUtf8(draw, &colour, font.xftFont(), x, y, bytes, end - from);
+        else
+            XftDrawString8(draw, &colour, font.xftFont(), x, y, bytes, end - from);
+        x += font.pieceWidth(text + from, end - from, utf8);
+        from = end;
+    }
+}
+
+}
+
 void VrX11Painter::drawText(const VrNativeFont& nativeFont, int x, int y, const char* text, int length, bool opaque)
 {
     if (!text || length <= 0 || function == GXnoop)
         return;
     const VrX11Font& font = static_cast<const VrX11Font&>(nativeFont);
     XftFont* xft = font.xftFont();
-    const FcChar8* bytes = reinterpret_cast<const FcChar8*>(text);
     bool utf8 = VrX11Font::isUtf8(text, length);
+    if (x < 0) {
+        const int hidden = hiddenLead(font, x, text, length, utf8);
+        text += hidden;
+        length -= hidden;
+    }
+    length = visibleLength(font, x, text, length, utf8);
     int width = font.textWidth(text, length);
     int height = xft->ascent + xft->descent;
     int top = y - xft->ascent;
@@ -505,15 +561,13 @@ void VrX11Painter::drawText(const VrNativeFont& nativeFont, int x, int y, const 
             XftDrawRect(draw, &back, x, top, unsigned(width), unsigned(height));
         }
         XftColor fore = xftColour(foreground);
-        if (utf8)
-            XftDrawStringUtf8(draw, &fore, xft, x, y, bytes, length);
-        else
-            XftDrawString8(draw, &fore, xft, x, y, bytes, length);
+        drawPieces(draw, fore, font, x, y, text, length, utf8);
         return;
     }
 
     // Other functions: the glyphs as a one-bit mask over the ink's box, which stipples a fill.
     XGlyphInfo ink{};
+    const FcChar8* bytes = reinterpret_cast<const FcChar8*>(text);
     if (utf8)
         XftTextExtentsUtf8(display, xft, bytes, length, &ink);
     else
@@ -538,10 +592,7 @@ void VrX11Painter::drawText(const VrNativeFont& nativeFont, int x, int y, const 
     XftColor set{};
     set.pixel = 1;
     set.color.alpha = 0xFFFF;
-    if (utf8)
-        XftDrawStringUtf8(maskDraw, &set, xft, x - boxX, y - boxY, bytes, length);
-    else
-        XftDrawString8(maskDraw, &set, xft, x - boxX, y - boxY, bytes, length);
+    drawPieces(maskDraw, set, font, x - boxX, y - boxY, text, length, utf8);
     XftDrawDestroy(maskDraw);
 
     GC stippled = scratch();
