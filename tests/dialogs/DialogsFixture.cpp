@@ -1,0 +1,39 @@
+// DialogsTest: the fixture's hand, preparation of a dialog and queued input.
+#include "DialogsFixture.h"
+
+#include "VrDialogBox.h"
+
+void DialogsTest::SetUp()
+{
+    VrGuiTest::SetUp();
+    setHand(VrProcess::RightHanded);
+    peer.hearBells();
+}
+
+void DialogsTest::TearDown()
+{
+    VrProcess::setHandednessSource(nullptr);
+    VrGuiTest::TearDown();
+}
+
+void DialogsTest::setHand(int hand)
+{
+    VrProcess::setHandednessSource([hand] { return hand; });
+}
+
+void DialogsTest::prepare(VrDialogBox* dialog)
+{
+    realize(dialog);
+}
+
+void DialogsTest::queueClick(const VrWindow* window, unsigned number)
+{
+    peer.movePointerIn(window->id(), window->getWidth() / 2, window->getHeight() / 2);
+    peer.click(number);
+}
+
+DialogsTest::Rect DialogsTest::onScreen(const VrWindow* window)
+{
+    const ServerView view = serverView(window);
+    return {view.rootX, view.rootY, view.width, view.height};
+}
