@@ -6,3 +6,6 @@
 
 // "&" doubled and each tab turned into a space.
 VrString literalLabelText(const VrString& text);
+// Lines longer than the columns broken at the last space before them, so that a long message
+// does not make its dialog wider than the screen; a word longer than a line stays whole.
+VrString wrapLabelText(const VrString& text, int columns);

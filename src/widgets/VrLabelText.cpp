@@ -15,3 +15,26 @@ VrString literalLabelText(const VrString& text)
     }
     return escaped;
 }
+
+VrString wrapLabelText(const VrString& text, int columns)
+{
+    VrString wrapped;
+    int lineStart = 0;
+    int lastSpace = -1;
+    for (int i = 0; i < text.length(); i++) {
+        char c = text.text()[i];
+        if (c == '\n') {
+            lineStart = wrapped.length() + 1;
+            lastSpace = -1;
+        } else if (c == ' ') {
+            lastSpace = wrapped.length();
+        }
+        wrapped += c;
+        if (wrapped.length() - lineStart > columns && lastSpace >= 0) {
+            wrapped.replace(lastSpace, 1, "\n");
+            lineStart = lastSpace + 1;
+            lastSpace = -1;
+        }
+    }
+    return wrapped;
+}

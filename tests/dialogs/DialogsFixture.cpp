@@ -3,6 +3,8 @@
 
 #include "VrDialogBox.h"
 
+#include <cstdlib>
+
 void DialogsTest::SetUp()
 {
     VrGuiTest::SetUp();
@@ -21,7 +23,19 @@ void DialogsTest::setHand(int hand)
     VrProcess::setHandednessSource([hand] { return hand; });
 }
 
-void DialogsTest::prepare(VrDialogBox* dialog)
+void DialogsTest::withHand(int hand, const std::function<void()>& check)
+{
+    EXPECT_EXIT(
+        {
+            setHand(hand);
+            check();
+            std::exit(HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << "hand " << hand;
+}
+
+void DialogsTest::prepare(VrWindow* dialog)
 {
     realize(dialog);
 }

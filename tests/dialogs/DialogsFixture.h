@@ -6,18 +6,24 @@
 #include "VrGuiTest.h"
 #include "VrProcess.h"
 
+#include <functional>
+
 class VrDialogBox;
 
 class DialogsTest : public VrGuiTest {
 protected:
-    DialogsTest() : VrGuiTest("dialogs") {}
+    // The children that the exit tests start run the test binary anew, with a display of their own.
+    DialogsTest() : VrGuiTest("dialogs") { testing::FLAGS_gtest_death_test_style = "threadsafe"; }
     void SetUp() override;
     void TearDown() override;
 
     // The user's hand, as the "-vrhanded=" option would give it.
     static void setHand(int hand);
+    // Runs the check in a child process whose user has that hand: a process settles on one hand
+    // the first time it is asked, so each hand needs a process of its own.
+    void withHand(int hand, const std::function<void()>& check);
     // Creates and shows the dialog without running it, and gives it the keyboard focus.
-    void prepare(VrDialogBox* dialog);
+    void prepare(VrWindow* dialog);
     // A click on the middle of the window, waiting only until the server has it.
     void queueClick(const VrWindow* window, unsigned number = 1);
     // Where a window lies on the screen, as the server holds it.

@@ -114,9 +114,8 @@ TEST_F(MessageBoxTest, EscapeCancelsAndTheCloseBoxAnswersZero)
 
 TEST_F(MessageBoxTest, TheButtonsShareTheRowEquallyWhateverTheHand)
 {
-    for (int hand : {int(VrProcess::LeftHanded), int(VrProcess::RightHanded)}) {
-        SCOPED_TRACE(testing::Message() << "hand " << hand);
-        setHand(hand);
+    for (int hand : {int(VrProcess::LeftHanded), int(VrProcess::RightHanded)})
+        withHand(hand, [&] {
         auto dialog = box(BoxButtonsYesNoCancel);
         dialog->resize(420, 160);
         prepare(dialog.get());
@@ -130,7 +129,7 @@ TEST_F(MessageBoxTest, TheButtonsShareTheRowEquallyWhateverTheHand)
         EXPECT_NEAR(centres[2] - centres[1], centres[1] - centres[0], 1) << "equal shares";
         EXPECT_NEAR(centres[1], row->getWidth() / 2, 2) << "spread over the whole row";
         EXPECT_GT(centres[2] - centres[1], buttons[0]->getWidth());
-    }
+        });
 }
 
 TEST_F(MessageBoxTest, AnOwnerDeletedWhileTheBoxRunsEndsItWithTheCancelAnswer)
