@@ -2,8 +2,19 @@
 #include "DialogsFixture.h"
 
 #include "VrDialogBox.h"
+#include "VrDialogWiring.h"
 
 #include <cstdlib>
+
+Interactive::Interactive()
+{
+    setenv(VrDialogWiring::NonInteractiveVariable, "0", 1);
+}
+
+Interactive::~Interactive()
+{
+    setenv(VrDialogWiring::NonInteractiveVariable, "1", 1);
+}
 
 void DialogsTest::SetUp()
 {

@@ -10,6 +10,13 @@
 
 class VrDialogBox;
 
+// The library's boxes are shown in this scope, as to a user at the screen.
+class Interactive {
+public:
+    Interactive();
+    ~Interactive();
+};
+
 class DialogsTest : public VrGuiTest {
 protected:
     // The children that the exit tests start run the test binary anew, with a display of their own.

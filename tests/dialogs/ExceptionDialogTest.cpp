@@ -24,17 +24,6 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-// Boxes are answered in this scope, as by a user at the screen.
-class Interactive {
-public:
-    Interactive() { setenv(VrDialogWiring::NonInteractiveVariable, "0", 1); }
-    ~Interactive() { setenv(VrDialogWiring::NonInteractiveVariable, "1", 1); }
-};
-
-} // namespace
-
 class ExceptionDialogTest : public DialogsTest {
 protected:
     std::unique_ptr<VrExceptionDialog> dialog(VrException& error)

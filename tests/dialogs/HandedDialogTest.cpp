@@ -5,6 +5,9 @@
 
 #include "VrFrame.h"
 #include "VrHandedDialog.h"
+#include "VrHandedMsgBox.h"
+#include "VrKeys.h"
+#include "VrTopWindow.h"
 #include "VrPacker.h"
 #include "VrPrimaryButton.h"
 
@@ -179,4 +182,65 @@ TEST_F(HandedDialogTest, AMiddleClickAppliesOrResetsWithoutClosing)
     ASSERT_TRUE(runUntil([&] { return shown->content->got.size() == 2; }));
     EXPECT_EQ(shown->content->got[1], vrSelector(MsgReset, 0));
     EXPECT_TRUE(shown->isShown()) << "alt-select leaves the dialog open";
+}
+
+TEST_F(HandedDialogTest, PeekingAtAHiddenWellShowsItAtOnceAndLeavingHidesItAgain)
+{
+    loop->setClock(&frozenClock);
+    auto shown = dialog();
+    shown->resize(300, 150);
+    prepare(shown.get());
+    shown->handle(nullptr, vrSelector(MsgCommand, VrHandedInterfaceI::IdHideWell), nullptr);
+    slideSteps(*shown);
+    settle();
+    moveTo(shown.get(), 150, 149);
+    ASSERT_TRUE(runUntil([&] { return shown->wellShown() == 96; })) << "the pointer on the strip";
+    EXPECT_EQ(shown->buttonWell()->getBackColor(), app->getBaseColor());
+    moveTo(shown.get(), 150, 20);
+    ASSERT_TRUE(runUntil([&] { return shown->wellShown() == 4; })) << "the pointer off the well";
+    EXPECT_EQ(shown->buttonWell()->getBackColor(), VrHandedInterfaceI::HiddenWellColour);
+    EXPECT_TRUE(shown->wellHidden());
+}
+
+TEST_F(HandedDialogTest, AHandedMessageBoxAnswersOneTwoOrZero)
+{
+    auto* owner = new VrTopWindow(app.get(), "Owner");
+    realize(owner);
+    struct Case {
+        const char* input;
+        int answer;
+    };
+    for (const Case& each : {Case{"accept", 1}, Case{"second", 2}, Case{"cancel", 0}, Case{"escape", 0},
+                             Case{"close", 0}}) {
+        SCOPED_TRACE(each.input);
+        VrHandedMsgBox box(owner, "Box", HandedOkButton | HandedCancelButton | DecorAll, 0, 0, 300, 120, 0, 0, 0,
+                           0, 4, 4);
+        prepare(&box);
+        const std::string input = each.input;
+        if (input == "accept")
+            queueClick(box.okButton());
+        else if (input == "second")
+            app->post(nullptr, &box, vrSelector(MsgCommand, VrHandedMsgBox::IdSecondAnswer));
+        else if (input == "cancel")
+            queueClick(box.cancelButton());
+        else if (input == "escape")
+            peer.tap(VrKey::Escape);
+        else
+            peer.sendDeleteWindow(box.id());
+        EXPECT_EQ(box.execute(PlacementDefault), each.answer);
+    }
+    delete owner;
+}
+
+TEST_F(HandedDialogTest, APrimaryButtonFollowsTheHandUnlessItsPlacementIsFixed)
+{
+    for (int hand : {int(VrProcess::RightHanded), int(VrProcess::LeftHanded)})
+        withHand(hand, [&] {
+            const uint32_t right = hand == VrProcess::RightHanded ? uint32_t(LayoutRight) : 0u;
+            EXPECT_EQ(VrPrimaryButton::handedOptions(LayoutRight | LayoutBottom), right | LayoutBottom);
+            EXPECT_EQ(VrPrimaryButton::handedOptions(LayoutBottom), right | LayoutBottom);
+            EXPECT_EQ(VrPrimaryButton::handedOptions(LayoutCenterX), uint32_t(LayoutCenterX));
+            EXPECT_EQ(VrPrimaryButton::handedOptions(LayoutRight | PrimaryKeepPlacement),
+                      LayoutRight | PrimaryKeepPlacement);
+        });
 }

@@ -1,11 +1,14 @@
 // The message box on the server: each of the eight button sets in its order with the focus on its
 // button, the answers of a click on each button, of Escape and of the close box, and a box whose
 // owner goes away while it runs.
+#include "DialogDriver.h"
 #include "DialogsFixture.h"
 
 #include "VrButton.h"
 #include "VrKeys.h"
 #include "VrMessageBox.h"
+#include "VrOutput.h"
+#include "VrRootWindow.h"
 #include "VrTopWindow.h"
 
 #include <memory>
@@ -149,4 +152,32 @@ TEST_F(MessageBoxTest, ShowErrorWithoutADisplayAnswersAtOnce)
 {
     app.reset();
     EXPECT_EQ(showError(nullptr, BoxButtonsYesNo, "Error", "Cannot open %s", "/tmp/a&b\tc"), 0);
+}
+
+TEST_F(MessageBoxTest, AWarningShowsItsTextInABoxWhereSomeoneCanAnswer)
+{
+    Interactive interactive;
+    std::vector<std::string> shownButtons;
+    std::string caption;
+    DialogDriver user(app.get(), {[&] {
+        for (VrWindow* top = app->getRootWindow()->getFirst(); top; top = top->getNext()) {
+            if (!top->inheritsFrom(&VrMessageBox::metaClass) || !top->isShown() || !serverView(top).viewable)
+                continue;
+            auto* shown = static_cast<VrMessageBox*>(top);
+            caption = shown->getTitle().text();
+            for (const VrButton* each : shown->buttons())
+                shownButtons.push_back(each->getText().text());
+            queueClick(shown->buttons().front());
+            return true;
+        }
+        return false;
+    }});
+    user.start();
+    testing::internal::CaptureStderr();
+    printWarning("Settings of %s were reset.\n", "R&D");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(user.finished()) << "the box was shown and answered";
+    EXPECT_EQ(caption, "Warning");
+    EXPECT_EQ(shownButtons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(printed, "Settings of R&D were reset.\n") << "standard error still gets the text";
 }
