@@ -43,15 +43,16 @@ int askAboutError(VrWindow* owner, VrException& error)
     return dialog->execute(PlacementCursor);
 }
 
-// The text is on standard error already; the box is only shown where someone can answer it.
+// The text is on standard error already; the box, with no owner and no caption, is only shown
+// where someone can answer it.
 void showNotice(VrMessageBoxKind kind, const char* text)
 {
     if (!VrDialogWiring::canAsk())
         return;
     if (kind == VrMessageBoxKind::Warning)
-        showWarning(nullptr, BoxButtonsOk, "Fatal Error", "%s", text);
+        showWarning(nullptr, BoxButtonsOk, "", "%s", text);
     else
-        showInformation(nullptr, BoxButtonsOk, "Warning", "%s", text);
+        showInformation(nullptr, BoxButtonsOk, "", "%s", text);
 }
 
 class VrDialogWiringInit : public VrProcess_StaticInitBase {

@@ -3,6 +3,7 @@
 // size and back when it is made larger, step by step on the loop's clock; and alt-select.
 #include "DialogsFixture.h"
 
+#include "VrComposite.h"
 #include "VrFrame.h"
 #include "VrHandedDialog.h"
 #include "VrHandedMsgBox.h"
@@ -10,9 +11,11 @@
 #include "VrTopWindow.h"
 #include "VrPacker.h"
 #include "VrPrimaryButton.h"
+#include "VrTestRoundTrip.h"
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -243,4 +246,26 @@ TEST_F(HandedDialogTest, APrimaryButtonFollowsTheHandUnlessItsPlacementIsFixed)
             EXPECT_EQ(VrPrimaryButton::handedOptions(LayoutRight | PrimaryKeepPlacement),
                       LayoutRight | PrimaryKeepPlacement);
         });
+}
+
+TEST_F(HandedDialogTest, APrimaryButtonKeepsItsColourThroughAStreamInEitherByteOrder)
+{
+    auto* shell = new VrComposite(app.get(), nullptr, 0, 0, 0, 200, 100);
+    new VrPrimaryButton(shell, "&Ok", nullptr, nullptr, 56, PrimaryCommit | FrameThickRaised);
+    new VrPrimaryButton(shell, "&Cancel", nullptr, nullptr, 55, PrimaryCancel | FrameThickRaised);
+    new VrPrimaryButton(shell, "&Both", nullptr, nullptr, 57, PrimaryCommit | PrimaryCancel);
+    for (bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "swapped" : "native");
+        std::unique_ptr<VrComposite> loaded(vrTestRoundTrip<VrComposite>(shell, swapped));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->numChildren(), 3);
+        const uint32_t colours[] = {0xFF87FF87, 0xFF8787FF, 0xFF51C8FF};
+        for (int i = 0; i < 3; i++) {
+            auto* button = dynamic_cast<VrPrimaryButton*>(loaded->childAtIndex(i));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->getColour(), colours[i]);
+        }
+        EXPECT_EQ(std::string(static_cast<VrPrimaryButton*>(loaded->childAtIndex(1))->getText().text()), "Cancel");
+    }
+    delete shell;
 }

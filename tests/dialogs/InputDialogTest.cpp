@@ -51,26 +51,36 @@ TEST_F(InputDialogTest, GetIntegerRefusesANumberOutsideItsLimitsAndAcceptsOneWit
     int value = 15;
     std::string first;
     bool stayedOpen = false;
-    bool selected = false;
     peer.bells();
+    int bells = 0;
     DialogDriver user(app.get(), {typeWhenShown("12", VrKey::Return, &first),
                                   [&] {
-                                      if (peer.bells() == 0)
-                                          return false;
+                                      // Refused, the whole text is selected again for the next try.
                                       VrInputDialog* shown = shownDialog();
-                                      stayedOpen = shown != nullptr;
-                                      if (shown) {
-                                          VrTextField* field = shown->textField();
-                                          selected = field->hasSelection() && field->getText().length() == 2;
-                                      }
+                                      if (!shown)
+                                          return true;
+                                      const VrTextField* field = shown->textField();
+                                      if (field->getText() != "12" || field->getAnchorPos() != 0 ||
+                                          field->getCursorPos() != 2)
+                                          return false;
+                                      stayedOpen = true;
+                                      return true;
+                                  },
+                                  [&] {
+                                      // Emptied key by key, whether or not the selection is still
+                                      // the field's, so that the next try does not hang on it.
+                                      peer.tap(VrKey::BackSpace);
+                                      peer.tap(VrKey::BackSpace);
                                       return true;
                                   },
                                   typeWhenShown("7", VrKey::Return)});
     user.start();
     EXPECT_TRUE(getInteger(value, owner, "Count", "How many?", nullptr, 1, 10));
+    settle();
+    bells += peer.bells();
     EXPECT_EQ(first, "10") << "15 is brought down to the high limit";
-    EXPECT_TRUE(stayedOpen) << "12 is refused";
-    EXPECT_TRUE(selected) << "the refused text is selected";
+    EXPECT_TRUE(stayedOpen) << "12 is refused and left selected";
+    EXPECT_GT(bells, 0) << "with a beep";
     EXPECT_EQ(value, 7);
 }
 

@@ -158,7 +158,7 @@ TEST_F(MessageBoxTest, AWarningShowsItsTextInABoxWhereSomeoneCanAnswer)
 {
     Interactive interactive;
     std::vector<std::string> shownButtons;
-    std::string caption;
+    std::string caption = "unset";
     DialogDriver user(app.get(), {[&] {
         for (VrWindow* top = app->getRootWindow()->getFirst(); top; top = top->getNext()) {
             if (!top->inheritsFrom(&VrMessageBox::metaClass) || !top->isShown() || !serverView(top).viewable)
@@ -177,7 +177,7 @@ TEST_F(MessageBoxTest, AWarningShowsItsTextInABoxWhereSomeoneCanAnswer)
     printWarning("Settings of %s were reset.\n", "R&D");
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(user.finished()) << "the box was shown and answered";
-    EXPECT_EQ(caption, "Warning");
+    EXPECT_EQ(caption, "") << "no caption";
     EXPECT_EQ(shownButtons, std::vector<std::string>{"OK"});
     EXPECT_EQ(printed, "Settings of R&D were reset.\n") << "standard error still gets the text";
 }
