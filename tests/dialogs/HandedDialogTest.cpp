@@ -1,12 +1,14 @@
 // The handed dialog on the server: the well's place for either hand, in a row or a column; the
 // handed layout's numbers; the well sliding out when the window is made smaller than its default
-// size and back when it is made larger, step by step on the loop's clock; and alt-select.
+// size and back when it is made larger, step by step on the loop's clock; alt-select; the handed
+// message box and pop-up.
 #include "DialogsFixture.h"
 
 #include "VrComposite.h"
 #include "VrFrame.h"
 #include "VrHandedDialog.h"
 #include "VrHandedMsgBox.h"
+#include "VrHandedPopup.h"
 #include "VrKeys.h"
 #include "VrTopWindow.h"
 #include "VrPacker.h"
@@ -268,4 +270,32 @@ TEST_F(HandedDialogTest, APrimaryButtonKeepsItsColourThroughAStreamInEitherByteO
         EXPECT_EQ(std::string(static_cast<VrPrimaryButton*>(loaded->childAtIndex(1))->getText().text()), "Cancel");
     }
     delete shell;
+}
+
+TEST_F(HandedDialogTest, AHandedPopupUnpostsOnEscapeAndAppliesItsListOnAccept)
+{
+    auto* owner = new VrTopWindow(app.get(), "Owner");
+    realize(owner);
+    auto* popup = new VrHandedPopup(owner, HandedOkButton | HandedCancelButton | FrameRaised, 0, 0, 0, 0, 2, 2, 2, 2,
+                                    4, 4);
+    auto* content = new RequestRecorder(popup);
+    popup->addApplyReset(content);
+    popup->create();
+
+    popup->popup(nullptr, 200, 200, 240, 100);
+    settle();
+    ASSERT_TRUE(popup->isShown());
+    peer.tap(VrKey::Escape);
+    EXPECT_TRUE(runUntil([&] { return !popup->isShown(); })) << "Escape unposts it";
+    EXPECT_TRUE(content->got.empty()) << "cancelling does not reset";
+
+    popup->popup(nullptr, 200, 200, 240, 100);
+    settle();
+    // What the accept button sends when it is clicked.
+    popup->handle(popup->okButton(), vrSelector(MsgCommand, VrHandedInterfaceI::IdHandedAccept), nullptr);
+    EXPECT_TRUE(runUntil([&] { return !popup->isShown(); })) << "accepting unposts it";
+    ASSERT_EQ(content->got.size(), 1u);
+    EXPECT_EQ(content->got[0], vrSelector(MsgApply, 0));
+    delete popup;
+    delete owner;
 }
