@@ -200,6 +200,8 @@ public:
     // (px, py) in the parent's coordinates.
     virtual bool contains(int32_t px, int32_t py) const;
     virtual void setBackColor(uint32_t colour);
+    // The owner is being deleted; the window forgets it, so nothing reads through it later.
+    virtual void ownerGone();
     virtual bool passesModalLoops() const;
 
     // Tree.
@@ -406,6 +408,8 @@ private:
     void applyNativeGeometry(bool moved, bool sized);
     void mapOrUnmap();
     void registerStandardTypes();
+    // The top-level windows this one owns are told it goes.
+    void releaseOwnedWindows();
     // Owned top-level windows that follow this one get its shell as their native owner.
     void reownTopLevels(VrWindow* root);
 

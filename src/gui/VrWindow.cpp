@@ -170,6 +170,7 @@ VrWindow::VrWindow(VrWindow* parentWindow, uint32_t opts, int32_t xPos, int32_t 
 VrWindow::~VrWindow()
 {
     liveWindows--;
+    releaseOwnedWindows();
     // Children a composite did not delete (a plain window may have been given some) go first.
     while (firstChild)
         delete firstChild;
@@ -185,6 +186,21 @@ VrWindow::~VrWindow()
         loop->forgetWindow(this, formerParent);
     if (formerParent)
         formerParent->recalc();
+}
+
+void VrWindow::ownerGone()
+{
+    owner = nullptr;
+}
+
+void VrWindow::releaseOwnedWindows()
+{
+    VrWindow* root = loop ? loop->rootWindow() : nullptr;
+    if (!root || root == this)
+        return;
+    for (VrWindow* top = root->firstChild; top; top = top->nextSibling)
+        if (top->owner == this)
+            top->ownerGone();
 }
 
 int32_t VrWindow::windowCount()

@@ -9,18 +9,21 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 TEST(LibraryInitialisers, StartUpRunsAllSevenInTheirOrder)
 {
+    const std::vector<std::string> expected = {"VrPrimaryThread", "QBlkSocket", "Randomness", "QSSLDevice",
+                                               "VrACLInit",       "QTrans",     "ThreadCacheCleanup"};
+    // Initialisers of the modules above the runtime (the dialogs' wiring) may run among them.
     std::vector<std::string> names;
     for (const VrProcess_StaticInitBase* init : VrProcess_StaticInitBase::runOrder()) {
         EXPECT_TRUE(init->isInitialised()) << init->initName();
-        names.push_back(init->initName());
+        if (std::find(expected.begin(), expected.end(), init->initName()) != expected.end())
+            names.push_back(init->initName());
     }
-    const std::vector<std::string> expected = {"VrPrimaryThread", "QBlkSocket", "Randomness", "QSSLDevice",
-                                               "VrACLInit",       "QTrans",     "ThreadCacheCleanup"};
     EXPECT_EQ(names, expected);
 }
 

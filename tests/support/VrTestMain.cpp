@@ -3,7 +3,8 @@
 // becomes the primary thread, the static initialisers run and the exception
 // framework is switched on. The tests run inside one guarded-block level, as
 // the body of a library thread does. The character locale comes from the
-// environment, as the application sets it in a program.
+// environment, as the application sets it in a program. No report waits in a
+// box for an answer unless a test asks for one.
 #include "VrException.h"
 #include "VrProcess.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     takeTheDisplayOfThisTestsSlot();
     std::setlocale(LC_CTYPE, "");
     testing::InitGoogleTest(&argc, argv);
+    setenv("VR_NONINTERACTIVE", "1", 0);
     VrProcess process(argc, argv);
     enterTryLevel(__FILE__, __LINE__);
     const int result = RUN_ALL_TESTS();
