@@ -1450,9 +1450,11 @@ int32_t VrGLViewer::onDndMotion(VrObject* sender, VrSelector selector, void* dat
             dropObject = nullptr;
             return 0;
         }
-        return 1;
+    } else if (!offeredDNDType(DataDragDrop, colorType)) {
+        return 0;
     }
-    return offeredDNDType(DataDragDrop, colorType) ? 1 : 0;
+    acceptDrop(DragCopy);
+    return 1;
 }
 
 int32_t VrGLViewer::onDndDrop(VrObject* sender, VrSelector selector, void* data)

@@ -24,7 +24,8 @@ std::unique_ptr<VrPlatform> VrX11Platform::connect(const char* displayName, std:
 }
 
 VrX11Platform::VrX11Platform(VrX11Display* display)
-    : connection(display), keys(*display), selections(*display), eventSource(display, &keys, &selections)
+    : connection(display), keys(*display), selections(*display), dragDrop(*display, selections),
+      eventSource(display, &keys, &selections, &dragDrop)
 {
 }
 
@@ -242,5 +243,5 @@ std::unique_ptr<VrPlatform> vrConnectX11Platform(const char* displayName, std::s
 
 std::unique_ptr<VrEventSource> vrCreatePosixEventSource()
 {
-    return std::make_unique<VrX11EventSource>(nullptr, nullptr, nullptr);
+    return std::make_unique<VrX11EventSource>(nullptr, nullptr, nullptr, nullptr);
 }
