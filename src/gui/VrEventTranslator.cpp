@@ -414,12 +414,11 @@ void VrEventTranslator::selectionLost(const VrNativeEvent& event)
 
 // Drag and drop from other windows -------------------------------------------------------
 
-VrWindow* VrEventTranslator::dropTargetAt(int rootX, int rootY) const
+VrWindow* VrEventTranslator::dropTargetAt(uintptr_t under) const
 {
-    VrApp* app = loop.application();
     // The window under the pointer, or the nearest parent that takes drops: a drop on a
     // label inside a drop-enabled frame is the frame's.
-    for (VrWindow* window = app ? app->findWindowAt(rootX, rootY) : nullptr; window; window = window->getParent())
+    for (VrWindow* window = loop.findWindow(under); window; window = window->getParent())
         if (window->isDropEnabled() && window->isEnabled())
             return window;
     return nullptr;
@@ -436,7 +435,7 @@ void VrEventTranslator::dragMotion(const VrNativeEvent& event)
     record.time = event.time;
     record.rootX = event.rootX;
     record.rootY = event.rootY;
-    VrWindow* under = dropTargetAt(event.rootX, event.rootY);
+    VrWindow* under = dropTargetAt(event.window);
     if (under != loop.dropTarget()) {
         if (VrWindow* old = loop.dropTarget()) {
             loop.setDropTarget(nullptr);
@@ -444,7 +443,7 @@ void VrEventTranslator::dragMotion(const VrNativeEvent& event)
             send(old, MsgDndLeave);
         }
         // The leave may have deleted the window the pointer is over.
-        under = dropTargetAt(event.rootX, event.rootY);
+        under = dropTargetAt(event.window);
         if (under) {
             loop.setDropTarget(under);
             setWindowPoint(under);

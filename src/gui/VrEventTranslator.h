@@ -43,7 +43,7 @@ private:
     void dragMotion(const VrNativeEvent& event);
     void dragLeave();
     void dragDrop(const VrNativeEvent& event);
-    VrWindow* dropTargetAt(int rootX, int rootY) const;
+    VrWindow* dropTargetAt(uintptr_t under) const;
     // The screen point in the window's coordinates; false when the window system cannot tell.
     bool windowPoint(const VrWindow* window, int rootX, int rootY, int32_t& winX, int32_t& winY) const;
     void setWindowPoint(const VrWindow* window);

@@ -5,6 +5,7 @@
 
 #include "VrColour.h"
 #include "VrEventLoop.h"
+#include "VrTextField.h"
 
 #include <cstdlib>
 
@@ -214,4 +215,38 @@ TEST_F(DragDropTest, CallsOutsideADragAnswerNothing)
     EXPECT_FALSE(source.window->isDragging());
     EXPECT_EQ(zone.window->endDrag(false), VrWindow::DragRefuse);
     EXPECT_FALSE(zone.window->isDragging());
+}
+
+TEST_F(DragDropTest, TextDroppedOnATextFieldGoesInAtTheDropPoint)
+{
+    makeSourceAndZone();
+    auto* field = new VrTextField(zoneShell, 20, nullptr, 0, 0x33C, 10, 95, 140, 20, 2, 2, 2, 2);
+    field->setText("abcdef");
+    ASSERT_NO_FATAL_FAILURE(realizeAll());
+    source.types = {VrWindow::textType};
+    source.data = "gr\xc3\xbc\xc3\x9f ";
+    source.action = VrWindow::DragMove;
+    const int pointX = field->getWidth() - 4;  // past the end of the text
+    const int index = field->xToIndex(4);
+    ASSERT_NO_FATAL_FAILURE(dragTo(field, pointX, 8));
+    EXPECT_EQ(source.performed, VrWindow::DragMove);
+    EXPECT_EQ(source.deleteRequests, 1);
+    EXPECT_STREQ(field->getText().text(), "abcdefgr\xc3\xbc\xc3\x9f ");
+
+    // At the start of the text, as a copy.
+    source.action = VrWindow::DragCopy;
+    ASSERT_EQ(index, 0);
+    ASSERT_NO_FATAL_FAILURE(dragTo(field, 4, 8));
+    EXPECT_EQ(source.performed, VrWindow::DragCopy);
+    EXPECT_STREQ(field->getText().text(), "gr\xc3\xbc\xc3\x9f abcdefgr\xc3\xbc\xc3\x9f ");
+
+    // A field that cannot be edited refuses, and so does a drag without text.
+    field->setEditable(false);
+    ASSERT_NO_FATAL_FAILURE(dragTo(field, 4, 8));
+    EXPECT_EQ(source.performed, VrWindow::DragRefuse);
+    field->setEditable(true);
+    source.types = {VrWindow::colorType};
+    ASSERT_NO_FATAL_FAILURE(dragTo(field, 4, 8));
+    EXPECT_EQ(source.performed, VrWindow::DragRefuse);
+    EXPECT_STREQ(field->getText().text(), "gr\xc3\xbc\xc3\x9f abcdefgr\xc3\xbc\xc3\x9f ");
 }

@@ -233,7 +233,9 @@ void VrX11DragAndDrop::drop()
 {
     if (target.window == None)
         return;
-    send(target.window, atom.dropped, 0, long(display.lastEventTime()), 0, 0);
+    // The target asks for the data with this time; it must not be older than our ownership
+    // of the selection, which began after the press.
+    send(target.window, atom.dropped, 0, long(display.serverTime()), 0, 0);
     target.dropSent = true;
 }
 
@@ -340,6 +342,23 @@ bool VrX11DragAndDrop::onEnter(const XClientMessageEvent& message)
     return wasOver;
 }
 
+Window VrX11DragAndDrop::innermostAt(Window top, int rootX, int rootY)
+{
+    // Searched inside the window the message is for: the source's drag icon may lie on top
+    // of it, under the pointer.
+    Display* dpy = display.display();
+    Window at = top;
+    VrX11ErrorTrap trap(dpy);
+    for (int depth = 0; depth < 64; ++depth) {
+        Window child = None;
+        int x = 0, y = 0;
+        if (!XTranslateCoordinates(dpy, display.root(), at, rootX, rootY, &x, &y, &child) || child == None)
+            break;
+        at = child;
+    }
+    return trap.failed() ? top : at;
+}
+
 bool VrX11DragAndDrop::onPosition(const XClientMessageEvent& message, VrNativeEvent& out)
 {
     if (remote.source == None || Window(message.data.l[0]) != remote.source || !display.isOurs(message.window))
@@ -354,7 +373,7 @@ bool VrX11DragAndDrop::onPosition(const XClientMessageEvent& message, VrNativeEv
     if (when != CurrentTime)
         display.noteEventTime(when);
     out.type = VrNativeEventType::DragMotion;
-    out.window = message.window;
+    out.window = innermostAt(message.window, remote.rootX, remote.rootY);
     out.time = uint32_t(when);
     out.rootX = remote.rootX;
     out.rootY = remote.rootY;

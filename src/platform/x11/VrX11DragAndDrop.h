@@ -82,6 +82,8 @@ private:
     void sendPosition(int rootX, int rootY, int action);
     void leaveTarget();
     void readOfferedTypes(const XClientMessageEvent& enter);
+    // The innermost window under the point inside the top-level window.
+    Window innermostAt(Window top, int rootX, int rootY);
 
     bool onEnter(const XClientMessageEvent& message);
     bool onPosition(const XClientMessageEvent& message, VrNativeEvent& out);
