@@ -5,14 +5,80 @@
 #include "VrEventRecord.h"
 #include "platform/VrPlatform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 // fontconfig keeps part of its configuration for good, and Mesa's software driver keeps the
 // selection state it allocates past the destruction of the context: their blocks, not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:swrast_dri.so\n";
+}
+
+PeerProgram::PeerProgram(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return;
+    std::vector<char*> argv;
+    for (std::string& word : arguments)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables(environment);
+    for (char** variable = environ; *variable; ++variable)
+        variables.emplace_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        pid = child;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    output = out[0];
+    fcntl(output, F_SETFL, O_NONBLOCK);
+}
+
+PeerProgram::~PeerProgram()
+{
+    if (output >= 0)
+        close(output);
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+void PeerProgram::poll()
+{
+    char buffer[1024];
+    ssize_t n;
+    while ((n = read(output, buffer, sizeof buffer)) > 0)
+        pending.append(buffer, size_t(n));
+    size_t end;
+    while ((end = pending.find('\n')) != std::string::npos) {
+        lines.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
+    }
+}
+
+bool PeerProgram::said(const std::string& line)
+{
+    poll();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 VR_IMPLEMENT(Reactor, VrObject)

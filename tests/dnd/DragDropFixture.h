@@ -14,6 +14,28 @@
 #include <string>
 #include <vector>
 
+// A program the test starts, with its standard output read line by line; it is ended with
+// the object.
+class PeerProgram {
+public:
+    PeerProgram(std::vector<std::string> arguments, const std::vector<std::string>& environment = {});
+    ~PeerProgram();
+    PeerProgram(const PeerProgram&) = delete;
+    PeerProgram& operator=(const PeerProgram&) = delete;
+
+    bool started() const { return pid > 0; }
+    // Takes the complete lines that arrived.
+    void poll();
+    bool said(const std::string& line);
+
+    std::vector<std::string> lines;
+
+private:
+    int pid = -1;
+    int output = -1;
+    std::string pending;
+};
+
 // A message target that hands every message to a function (answer 0 without one).
 class Reactor : public VrObject {
     VR_DECLARE(Reactor)

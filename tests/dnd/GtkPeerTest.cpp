@@ -6,66 +6,26 @@
 #include "VrTextField.h"
 #include "platform/VrPlatform.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <map>
 #include <sstream>
 
-extern char** environ;
-
 namespace {
 
-// The GTK program, with its standard output read line by line.
+// The GTK program: where its parts are on the screen and what was dropped on it.
 class GtkPeer {
 public:
     struct Part {
         int x = 0, y = 0, width = 0, height = 0;
     };
 
-    GtkPeer()
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        // Debian's interpreter, which has the GTK bindings.
-        std::string python = "/usr/bin/python3", script = VR_GTK_PEER;
-        char* argv[] = {python.data(), script.data(), nullptr};
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0)
-            pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        output = out[0];
-        fcntl(output, F_SETFL, O_NONBLOCK);
-    }
-    ~GtkPeer()
-    {
-        if (output >= 0)
-            close(output);
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+    // Debian's interpreter, which has the GTK bindings.
+    GtkPeer() : program({"/usr/bin/python3", VR_GTK_PEER}) {}
 
-    // Takes the lines that arrived; "at" lines fill the parts.
     void poll()
     {
-        char buffer[1024];
-        ssize_t n;
-        while ((n = read(output, buffer, sizeof buffer)) > 0)
-            pending.append(buffer, size_t(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
+        program.poll();
+        for (; seen < program.lines.size(); ++seen) {
+            const std::string& line = program.lines[seen];
             std::istringstream words(line);
             std::string first;
             words >> first;
@@ -82,9 +42,8 @@ public:
         }
     }
 
-    pid_t pid = -1;
-    int output = -1;
-    std::string pending;
+    PeerProgram program;
+    size_t seen = 0;
     bool ready = false;
     std::map<std::string, Part> parts;
     std::vector<std::string> dropped;
@@ -101,7 +60,7 @@ protected:
         makeViewer();
         field = new VrTextField(zoneShell, 20, nullptr, 0, 0x33C, 10, 95, 140, 20, 2, 2, 2, 2);
         ASSERT_NO_FATAL_FAILURE(realizeAll());
-        ASSERT_GT(gtk.pid, 0) << "the GTK peer did not start";
+        ASSERT_TRUE(gtk.program.started()) << "the GTK peer did not start";
         ASSERT_TRUE(pumpUntil(
             [&] {
                 gtk.poll();
