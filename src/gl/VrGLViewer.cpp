@@ -240,6 +240,7 @@ void VrGLViewer::create()
         // Only a new context aims the camera: creating the window tree again keeps the view.
         fitToScene();
     }
+    registerDragTypes();
 }
 
 bool VrGLViewer::canFocus() const
@@ -1479,11 +1480,6 @@ int32_t VrGLViewer::onClipboard(VrObject* sender, VrSelector selector, void* dat
 {
     VrWindow::onPassOn(sender, selector, data);
     return 1;
-}
-
-int32_t VrGLViewer::onClipboardRequest(VrObject* sender, VrSelector selector, void* data)
-{
-    return VrWindow::onPassOn(sender, selector, data);
 }
 
 int32_t VrGLViewer::handleDefault(VrObject* sender, VrSelector selector, void* data)

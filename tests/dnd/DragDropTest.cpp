@@ -5,6 +5,7 @@
 
 #include "VrColour.h"
 #include "VrEventLoop.h"
+#include "VrEventRecord.h"
 #include "VrTextField.h"
 
 #include <cstdlib>
@@ -249,4 +250,20 @@ TEST_F(DragDropTest, TextDroppedOnATextFieldGoesInAtTheDropPoint)
     ASSERT_NO_FATAL_FAILURE(dragTo(field, 4, 8));
     EXPECT_EQ(source.performed, VrWindow::DragRefuse);
     EXPECT_STREQ(field->getText().text(), "gr\xc3\xbc\xc3\x9f abcdefgr\xc3\xbc\xc3\x9f ");
+}
+
+TEST_F(DragDropTest, ViewerRegistersItsDragTypesAndAnswersForSceneObjects)
+{
+    makeSourceAndZone();
+    makeViewer();
+    ASSERT_NO_FATAL_FAILURE(realizeAll());
+    EXPECT_EQ(VrGLViewer::colourDragType, VrWindow::colorType);
+    ASSERT_NE(VrGLViewer::objectDragType, 0);
+    EXPECT_EQ(VrGLViewer::objectDragType, app->registerDragType("application/x-globject"));
+    // Asked for a scene object, the viewer answers without data; for anything else it does not.
+    VrEventRecord request;
+    request.target = VrGLViewer::objectDragType;
+    EXPECT_EQ(viewer->handle(app.get(), vrSelector(MsgClipboardRequest, 0), &request), 1);
+    request.target = VrWindow::textType;
+    EXPECT_EQ(viewer->handle(app.get(), vrSelector(MsgClipboardRequest, 0), &request), 0);
 }
