@@ -190,7 +190,12 @@ VrX11GLConfigs& VrX11Platform::glConfigTable()
 
 const std::vector<VrGLConfig>& VrX11Platform::glConfigs()
 {
-    return glConfigTable().list();
+    const std::vector<VrGLConfig>& configs = glConfigTable().list();
+    // A server gone during the GLX queries leaves the list empty too: a round trip ends the
+    // program as a lost connection instead of one reporting a server without GL.
+    if (configs.empty())
+        XSync(connection->display(), False);
+    return configs;
 }
 
 std::unique_ptr<VrGLContext> VrX11Platform::createGLContext(const VrGLConfig& config, VrGLContext* share)
