@@ -201,6 +201,13 @@ public:
     void beginWaitCursor() override;
     void endWaitCursor() override;
     bool droppedColour(uint16_t (&rgba)[4]) override;
+    // Forgets the drag types too, so that the next create registers them again.
+    void detach() override;
+
+    // The drag types of all viewers, registered by the first create: "application/x-color"
+    // (four 16-bit channels) and "application/x-globject" (a scene object).
+    static uint16_t colourDragType;
+    static uint16_t objectDragType;
 
     void save(VrStream& stream) const override;
     void load(VrStream& stream) override;
@@ -282,6 +289,7 @@ private:
     void cornerCursorFor(int32_t px, int32_t py);
     // The answer of a real-valued sender, or false.
     static bool realValueOf(VrObject* sender, VrObject* self, double& value);
+    void registerDragTypes();
     void answer(VrObject* sender, uint16_t id, void* data = nullptr);
     void answerCheck(VrObject* sender, bool checked);
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +166,12 @@ public:
     // the owner is sent MsgClipboardRequest (or MsgSelectionRequest) with the type in the event
     // record and answers by supplyData. True when it did.
     bool requestData(VrWindow* owner, bool clipboard, uint16_t type, std::string& data);
+    // The same for the source of a drag, sent MsgDndRequest.
+    bool requestDragData(VrWindow* source, uint16_t type, std::string& data);
     void supplyData(const void* bytes, size_t size);
+    // Handles native events until done answers true or timeoutMs of the loop's clock pass;
+    // answers done's last word. For the waits of a drag on the answers of its target.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs);
 
     // The clock the timers use: monotonic microseconds, so that a timer never fires before
     // its milliseconds have passed. Tests may put their own in.
@@ -248,6 +254,7 @@ private:
 
     int runInvocation(VrWindow* window, bool modal, bool blocking, bool whileShown);
     bool dispatchSignals();
+    bool askOwner(VrWindow* owner, uint16_t message, uint16_t type, std::string& data);
     bool waitForWork(VrNativeEvent& event);
     void postInputs(const std::vector<struct VrWaitInput>& ready);
     void sendGuarded(VrObject* target, VrObject* sender, VrSelector selector, void* data);

@@ -295,8 +295,8 @@ public:
     void setAccelTable(VrAccelTable* table);
 
     // Data exchange. Byte blocks are malloc'ed: setDNDData takes ownership of the bytes, and
-    // getDNDData and inquireDNDTypes give their blocks to the caller to free. Drag and drop is
-    // not carried by this layer: kind DataDragDrop answers false.
+    // getDNDData and inquireDNDTypes give their blocks to the caller to free. Kind
+    // DataDragDrop reads the drag that is over the window and answers its source's requests.
     bool acquireClipboard(const uint16_t* types, uint32_t count);
     bool acquireSelection(const uint16_t* types, uint32_t count);
     bool releaseSelection();
@@ -307,6 +307,31 @@ public:
     bool offeredDNDType(uint32_t kind, uint16_t type) const;
     // Convenience for text: the bytes of type "text/plain" without the block handling.
     bool getDNDText(uint32_t kind, VrString& text) const;
+
+    // Drag actions: what a source proposes, a target accepts and a drop performs.
+    enum DragAction : uint32_t {
+        DragRefuse = 0,
+        DragAccept = 1,  // for acceptDrop: the action the source proposed
+        DragCopy = 2,
+        DragMove = 3,
+        DragLink = 4,
+        DragPrivate = 5,
+    };
+    // How long a drag source waits for its target's answers when dropping.
+    static constexpr int DragAnswerTimeoutMs = 5000;
+    // Drag source. A drag runs from beginDrag (false while one runs from this window) to
+    // endDrag; handleDrag follows the pointer's screen position, proposing an action from
+    // DragCopy to DragPrivate. The source answers MsgDndRequest (the type in the record's
+    // target) with setDNDData; after a move the target asks for "DELETE". endDrag answers
+    // the action the target performed (DragRefuse: none, or no drop).
+    bool beginDrag(const uint16_t* types, uint32_t count);
+    bool handleDrag(int32_t rootX, int32_t rootY, uint32_t action = DragCopy);
+    uint32_t endDrag(bool drop);
+    bool isDragging() const;
+    // Drop target, while handling MsgDndMotion: the answer to the drag's position.
+    void acceptDrop(uint32_t action = DragAccept);
+    uint32_t didAccept() const;
+    uint32_t inquireDragAction() const;
 
     // The standard data types, numbered when the first window is created.
     static uint16_t deleteType;

@@ -140,6 +140,8 @@ public:
     int32_t onLeftButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onMiddleButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onMiddleButtonRelease(VrObject* sender, VrSelector selector, void* data);
+    int32_t onDndMotion(VrObject* sender, VrSelector selector, void* data);
+    int32_t onDndDrop(VrObject* sender, VrSelector selector, void* data);
     int32_t onMotion(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
     int32_t onAutoScroll(VrObject* sender, VrSelector selector, void* data);

@@ -12,6 +12,7 @@ VR_PACKAGES=(
   xvfb xauth x11-utils x11-apps xclip xdotool openbox
   imagemagick pngcheck gzip
   libfltk1.3-dev desktop-file-utils
+  python3-gi gir1.2-gtk-3.0
   clang libclang-rt-14-dev
   valgrind libmimalloc-dev libjemalloc-dev libgoogle-perftools-dev
   locales

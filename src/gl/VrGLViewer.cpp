@@ -168,6 +168,7 @@ void VrGLViewer::create()
         // Only a new context aims the camera: creating the window tree again keeps the view.
         fitToScene();
     }
+    registerDragTypes();
 }
 
 bool VrGLViewer::canFocus() const

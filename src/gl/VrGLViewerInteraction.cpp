@@ -595,9 +595,11 @@ int32_t VrGLViewer::onDndMotion(VrObject* sender, VrSelector selector, void* dat
             dropObject = nullptr;
             return 0;
         }
-        return 1;
+    } else if (!offeredDNDType(DataDragDrop, colorType)) {
+        return 0;
     }
-    return offeredDNDType(DataDragDrop, colorType) ? 1 : 0;
+    acceptDrop(DragCopy);
+    return 1;
 }
 
 int32_t VrGLViewer::onDndDrop(VrObject* sender, VrSelector selector, void* data)
@@ -622,11 +624,6 @@ int32_t VrGLViewer::onClipboard(VrObject* sender, VrSelector selector, void* dat
 {
     VrWindow::onPassOn(sender, selector, data);
     return 1;
-}
-
-int32_t VrGLViewer::onClipboardRequest(VrObject* sender, VrSelector selector, void* data)
-{
-    return VrWindow::onPassOn(sender, selector, data);
 }
 
 int32_t VrGLViewer::handleDefault(VrObject* sender, VrSelector selector, void* data)

@@ -673,6 +673,16 @@ bool VrEventLoop::flushPaints()
 
 bool VrEventLoop::requestData(VrWindow* owner, bool clipboard, uint16_t type, std::string& data)
 {
+    return askOwner(owner, clipboard ? MsgClipboardRequest : MsgSelectionRequest, type, data);
+}
+
+bool VrEventLoop::requestDragData(VrWindow* source, uint16_t type, std::string& data)
+{
+    return askOwner(source, MsgDndRequest, type, data);
+}
+
+bool VrEventLoop::askOwner(VrWindow* owner, uint16_t message, uint16_t type, std::string& data)
+{
     if (!owner)
         return false;
     std::string answer;
@@ -681,7 +691,7 @@ bool VrEventLoop::requestData(VrWindow* owner, bool clipboard, uint16_t type, st
     supplied = &answer;
     suppliedAny = false;
     record.target = type;
-    translation->send(owner, clipboard ? MsgClipboardRequest : MsgSelectionRequest, false);
+    translation->send(owner, message, false);
     bool answered = suppliedAny;
     supplied = outer;
     suppliedAny = outerAny;
@@ -696,6 +706,24 @@ void VrEventLoop::supplyData(const void* bytes, size_t size)
         return;
     supplied->assign(static_cast<const char*>(bytes), size);
     suppliedAny = true;
+}
+
+bool VrEventLoop::pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    int64_t deadline = clock() + int64_t(timeoutMs) * 1000;
+    VrNativeEvent event;
+    while (!done()) {
+        int64_t left = deadline - clock();
+        if (left <= 0)
+            return false;
+        if (source->pending() && source->nextEvent(event)) {
+            dispatchMessage(event);
+            continue;
+        }
+        // Short waits, so that a clock put in by a test is looked at often.
+        source->wait(int(std::min<int64_t>(10, (left + 999) / 1000)), nullptr, 0);
+    }
+    return true;
 }
 
 // Turns of the loop -----------------------------------------------------------------------

@@ -100,9 +100,21 @@ void VrEventTranslator::placePointer(const VrWindow* window, const VrNativeEvent
 void VrEventTranslator::translate(VrNativeEvent& event)
 {
     VrEventRecord& record = loop.eventRecord();
-    if (event.type == VrNativeEventType::SelectionLost) {
+    switch (event.type) {
+    case VrNativeEventType::SelectionLost:
         selectionLost(event);
         return;
+    case VrNativeEventType::DragMotion:
+        dragMotion(event);
+        return;
+    case VrNativeEventType::DragLeave:
+        dragLeave();
+        return;
+    case VrNativeEventType::DragDrop:
+        dragDrop(event);
+        return;
+    default:
+        break;
     }
     VrWindow* window = loop.findWindow(event.window);
     if (!window)
@@ -158,6 +170,9 @@ void VrEventTranslator::translate(VrNativeEvent& event)
         break;
     case VrNativeEventType::Nothing:
     case VrNativeEventType::SelectionLost:
+    case VrNativeEventType::DragMotion:
+    case VrNativeEventType::DragLeave:
+    case VrNativeEventType::DragDrop:
         break;
     }
 }
@@ -395,4 +410,94 @@ void VrEventTranslator::selectionLost(const VrNativeEvent& event)
     else
         loop.setSelectionOwner(nullptr);
     send(owner, clipboard ? MsgClipboardLost : MsgSelectionLost);
+}
+
+// Drag and drop from other windows -------------------------------------------------------
+
+VrWindow* VrEventTranslator::dropTargetAt(uintptr_t under) const
+{
+    // The window under the pointer, or the nearest parent that takes drops: a drop on a
+    // label inside a drop-enabled frame is the frame's.
+    for (VrWindow* window = loop.findWindow(under); window; window = window->getParent())
+        if (window->isDropEnabled() && window->isEnabled())
+            return window;
+    return nullptr;
+}
+
+void VrEventTranslator::dragMotion(const VrNativeEvent& event)
+{
+    VrApp* app = loop.application();
+    VrPlatform* platform = app ? app->platform() : nullptr;
+    if (!platform)
+        return;
+    VrDragAndDrop& dragAndDrop = platform->dragAndDrop();
+    VrEventRecord& record = loop.eventRecord();
+    record.time = event.time;
+    record.rootX = event.rootX;
+    record.rootY = event.rootY;
+    VrWindow* under = dropTargetAt(event.window);
+    if (under != loop.dropTarget()) {
+        if (VrWindow* old = loop.dropTarget()) {
+            loop.setDropTarget(nullptr);
+            setWindowPoint(old);
+            send(old, MsgDndLeave);
+        }
+        // The leave may have deleted the window the pointer is over.
+        under = dropTargetAt(event.window);
+        if (under) {
+            loop.setDropTarget(under);
+            setWindowPoint(under);
+            send(under, MsgDndEnter);
+        }
+    }
+    if (VrWindow* target = loop.dropTarget()) {
+        setWindowPoint(target);
+        send(target, MsgDndMotion);
+        record.lastX = record.winX;
+        record.lastY = record.winY;
+    }
+    // Without a target, or a target that said nothing, the position is refused.
+    if (!loop.dropTarget())
+        dragAndDrop.accept(DragActionRefuse);
+    dragAndDrop.answerPosition();
+}
+
+void VrEventTranslator::dragLeave()
+{
+    if (VrWindow* old = loop.dropTarget()) {
+        loop.setDropTarget(nullptr);
+        setWindowPoint(old);
+        send(old, MsgDndLeave);
+    }
+}
+
+void VrEventTranslator::dragDrop(const VrNativeEvent& event)
+{
+    VrApp* app = loop.application();
+    VrPlatform* platform = app ? app->platform() : nullptr;
+    if (!platform)
+        return;
+    VrDragAndDrop& dragAndDrop = platform->dragAndDrop();
+    VrEventRecord& record = loop.eventRecord();
+    record.time = event.time;
+    record.rootX = event.rootX;
+    record.rootY = event.rootY;
+    int performed = DragActionRefuse;
+    if (VrWindow* target = loop.dropTarget()) {
+        setWindowPoint(target);
+        int accepted = dragAndDrop.accepted();
+        bool handled = accepted != DragActionRefuse && send(target, MsgDndDrop) != 0;
+        performed = handled ? accepted : DragActionRefuse;
+        // A move ends with the source deleting what it gave; the answer holds no data.
+        if (performed == DragActionMove && VrWindow::deleteType) {
+            // The handler may have deleted the target; the loop then forgot it.
+            VrWindow* requestor = loop.dropTarget();
+            std::string ignored;
+            if (requestor && requestor->isCreated())
+                platform->selection().read(VrSelectionKind::DragAndDrop, requestor->id(), VrWindow::deleteType,
+                                           ignored, VrWindow::DataTimeoutMs);
+        }
+    }
+    loop.setDropTarget(nullptr);
+    dragAndDrop.finishDrop(performed);
 }

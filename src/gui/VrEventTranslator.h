@@ -38,6 +38,12 @@ private:
     void focus(const VrNativeEvent& event, VrWindow* window);
     void close(VrWindow* window);
     void selectionLost(const VrNativeEvent& event);
+    // Another window's drag over ours: the drop target follows the pointer, and the source
+    // gets the target's answer to every position and to the drop.
+    void dragMotion(const VrNativeEvent& event);
+    void dragLeave();
+    void dragDrop(const VrNativeEvent& event);
+    VrWindow* dropTargetAt(uintptr_t under) const;
     // The screen point in the window's coordinates; false when the window system cannot tell.
     bool windowPoint(const VrWindow* window, int rootX, int rootY, int32_t& winX, int32_t& winY) const;
     void setWindowPoint(const VrWindow* window);

@@ -416,6 +416,8 @@ void VrWindow::create()
     native = platform->createWindow(spec);
     enterHandle(native->handle());
     state |= FlagOwnsNative;
+    if (isShell())
+        platform->dragAndDrop().setAware(nativeHandle, true);
     registerStandardTypes();
     if (defaultCursor && defaultCursor->id())
         native->setCursor(defaultCursor->id());
@@ -461,8 +463,14 @@ void VrWindow::forgetNative()
             loop->setFocusWindow(nullptr);
     }
     if (VrPlatform* platform = platformOf(app)) {
+        // A source going away ends its drag: the target is told the drag left.
+        if (loop && loop->dragSource() == this) {
+            platform->dragAndDrop().end();
+            loop->setDragSource(nullptr);
+        }
         platform->selection().release(VrSelectionKind::Clipboard, nativeHandle);
         platform->selection().release(VrSelectionKind::Primary, nativeHandle);
+        platform->selection().release(VrSelectionKind::DragAndDrop, nativeHandle);
     }
     state &= ~(FlagFocus | FlagOwnsNative);
     // The platform's object destroys a window we made and leaves an attached one alone.
@@ -1128,9 +1136,17 @@ bool VrWindow::getDNDData(uint32_t kind, uint16_t type, uint8_t*& bytes, uint32_
         fatalError("%s::getDNDData: window has not yet been created.\n", className());
     bytes = nullptr;
     size = 0;
+    std::string data;
+    if (kind == DataDragDrop) {
+        // Our own drags are served by the source's handler without a round trip.
+        if (!platformOf(app)->selection().read(VrSelectionKind::DragAndDrop, nativeHandle, type, data, DataTimeoutMs))
+            return false;
+        bytes = mallocCopy(data.data(), data.size());
+        size = uint32_t(data.size());
+        return true;
+    }
     if (kind != DataSelection && kind != DataClipboard)
         return false;
-    std::string data;
     VrWindow* holder = kind == DataClipboard ? loop->clipboardOwner() : loop->selectionOwner();
     bool got = holder ? loop->requestData(holder, kind == DataClipboard, type, data)
                       : platformOf(app)->selection().read(selectionKindOf(kind), nativeHandle, type, data, DataTimeoutMs);
@@ -1145,7 +1161,7 @@ bool VrWindow::setDNDData(uint32_t kind, uint16_t, uint8_t* bytes, uint32_t size
 {
     if (!native)
         fatalError("%s::setDNDData: window has not yet been created.\n", className());
-    bool taken = kind == DataSelection || kind == DataClipboard;
+    bool taken = kind == DataSelection || kind == DataClipboard || kind == DataDragDrop;
     if (taken)
         loop->supplyData(bytes, size);
     std::free(bytes);
@@ -1158,11 +1174,13 @@ bool VrWindow::inquireDNDTypes(uint32_t kind, uint16_t*& types, uint32_t& count)
         fatalError("%s::inquireDNDTypes: window has not yet been created.\n", className());
     types = nullptr;
     count = 0;
-    if (kind != DataSelection && kind != DataClipboard)
+    if (kind != DataSelection && kind != DataClipboard && kind != DataDragDrop)
         return false;
     VrWindow* holder = kind == DataClipboard ? loop->clipboardOwner() : loop->selectionOwner();
     std::vector<uint16_t> offered;
-    if (holder)
+    if (kind == DataDragDrop)
+        offered = platformOf(app)->dragAndDrop().offeredTypes();
+    else if (holder)
         offered = kind == DataClipboard ? holder->clipboardTypes : holder->selectionTypes;
     else
         offered = platformOf(app)->selection().offeredTypes(selectionKindOf(kind), nativeHandle, DataTimeoutMs);
@@ -1195,6 +1213,103 @@ bool VrWindow::getDNDText(uint32_t kind, VrString& text) const
     text = VrString(reinterpret_cast<const char*>(bytes), int32_t(size));
     std::free(bytes);
     return true;
+}
+
+// Drag and drop.
+
+bool VrWindow::beginDrag(const uint16_t* types, uint32_t count)
+{
+    if (!native)
+        fatalError("%s::beginDrag: window has not yet been created.\n", className());
+    if (!types || count == 0)
+        fatalError("%s::beginDrag: should have at least one type to drag.\n", className());
+    if (loop->dragSource() == this)
+        return false;
+    // The window system follows one drag of the process at a time.
+    if (VrWindow* other = loop->dragSource())
+        other->endDrag(false);
+    VrPlatform* platform = platformOf(app);
+    std::vector<uint16_t> offered(types, types + count);
+    std::vector<uint16_t> served = offered;
+    if (deleteType && std::find(served.begin(), served.end(), deleteType) == served.end())
+        served.push_back(deleteType);
+    VrEventLoop* ownLoop = loop;
+    platform->selection().own(VrSelectionKind::DragAndDrop, nativeHandle, served,
+                              [this, ownLoop](VrDataType type, std::string& data) {
+                                  bool given = ownLoop->requestDragData(this, type, data);
+                                  // "DELETE" is answered with nothing, whatever the handler did.
+                                  if (type != deleteType)
+                                      return given;
+                                  data.clear();
+                                  return true;
+                              });
+    platform->dragAndDrop().begin(nativeHandle, offered);
+    loop->setDragSource(this);
+    return true;
+}
+
+bool VrWindow::handleDrag(int32_t rootX, int32_t rootY, uint32_t action)
+{
+    if (!native)
+        fatalError("%s::handleDrag: window has not yet been created.\n", className());
+    if (action < DragCopy || action > DragPrivate)
+        fatalError("%s::handleDrag: illegal drag action.\n", className());
+    if (loop->dragSource() != this)
+        return false;
+    platformOf(app)->dragAndDrop().move(rootX, rootY, int(action));
+    return true;
+}
+
+uint32_t VrWindow::endDrag(bool drop)
+{
+    if (!native)
+        fatalError("%s::endDrag: window has not yet been created.\n", className());
+    if (loop->dragSource() != this)
+        return DragRefuse;
+    VrPlatform* platform = platformOf(app);
+    VrDragAndDrop& dragAndDrop = platform->dragAndDrop();
+    VrEventLoop* ownLoop = loop;
+    // The waits handle events: this window may be deleted meanwhile, which ends the drag.
+    VrEventLoop::Watch self(*loop, this);
+    uint32_t performed = DragRefuse;
+    if (drop && dragAndDrop.hasTarget()) {
+        ownLoop->pumpUntil([&] { return !self.alive() || !dragAndDrop.awaitingStatus(); }, DragAnswerTimeoutMs);
+        if (self.alive() && !dragAndDrop.awaitingStatus() && dragAndDrop.acceptedBySource() != DragActionRefuse) {
+            dragAndDrop.drop();
+            ownLoop->pumpUntil([&] { return !self.alive() || dragAndDrop.dropFinished(); }, DragAnswerTimeoutMs);
+            if (dragAndDrop.dropFinished())
+                performed = uint32_t(dragAndDrop.performedAction());
+        }
+    }
+    if (!self.alive())
+        return performed;
+    dragAndDrop.end();
+    platform->selection().release(VrSelectionKind::DragAndDrop, nativeHandle);
+    loop->setDragSource(nullptr);
+    return performed;
+}
+
+bool VrWindow::isDragging() const
+{
+    return loop && loop->dragSource() == this;
+}
+
+void VrWindow::acceptDrop(uint32_t action)
+{
+    if (VrPlatform* platform = platformOf(app))
+        platform->dragAndDrop().accept(action <= DragPrivate ? int(action) : DragActionRefuse);
+}
+
+uint32_t VrWindow::didAccept() const
+{
+    VrPlatform* platform = platformOf(app);
+    return platform ? uint32_t(platform->dragAndDrop().accepted()) : DragRefuse;
+}
+
+uint32_t VrWindow::inquireDragAction() const
+{
+    VrPlatform* platform = platformOf(app);
+    return platform ? uint32_t(platform->dragAndDrop().proposedAction()) : DragRefuse;
 }
 
 // Persistence.

@@ -26,6 +26,10 @@ enum class VrNativeEventType : uint8_t {
     CloseRequest,   // the window manager asks the top-level window to close
     Destroyed,      // the native window was destroyed from outside the library
     SelectionLost,  // selection: which selection the window no longer owns
+    DragMotion,     // another window's drag is at rootX, rootY over the window (the innermost of
+                    // ours there); code: proposed action
+    DragLeave,      // that drag left, or its source went away
+    DragDrop,       // it was dropped on the window
 };
 
 // How a crossing came about: the library synthesises its own crossing messages,

@@ -4,6 +4,7 @@
 // cursors, GL contexts and surfaces) must be gone before the platform is destroyed.
 #pragma once
 
+#include "platform/VrDragAndDrop.h"
 #include "platform/VrEventSource.h"
 #include "platform/VrGLContext.h"
 #include "platform/VrGraphics.h"
@@ -76,6 +77,7 @@ public:
 
     virtual VrEventSource& events() = 0;
     virtual VrSelection& selection() = 0;
+    virtual VrDragAndDrop& dragAndDrop() = 0;
     // Drawing, pixmaps and fonts.
     virtual VrGraphics& graphics() = 0;
 

@@ -71,6 +71,7 @@ enum class VrStockCursor {
 enum class VrSelectionKind {
     Primary,    // the text last selected, pasted with the middle button
     Clipboard,  // cut, copy and paste
+    DragAndDrop,  // the data of the drag in progress
 };
 
 // What the wait watches on an extra input handle, and what it found ready.

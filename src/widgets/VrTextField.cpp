@@ -28,6 +28,8 @@ VR_MESSAGE_MAP(VrTextField) = {
     VR_MAP(MsgMiddleButtonPress, 0, &VrTextField::onMiddleButtonPress),
     VR_MAP(MsgMiddleButtonRelease, 0, &VrTextField::onMiddleButtonRelease),
     VR_MAP(MsgMotion, 0, &VrTextField::onMotion),
+    VR_MAP(MsgDndMotion, 0, &VrTextField::onDndMotion),
+    VR_MAP(MsgDndDrop, 0, &VrTextField::onDndDrop),
     VR_MAP(MsgUngrabbed, 0, &VrTextField::onUngrabbed),
     VR_MAP(MsgTimeout, VrWindow::IdAutoScroll, &VrTextField::onAutoScroll),
     VR_MAP(MsgTimeout, VrTextField::IdBlink, &VrTextField::onBlink),
@@ -227,6 +229,8 @@ void VrTextField::wipe(VrString& text) const
 void VrTextField::create()
 {
     VrFrame::create();
+    // Text dragged from anywhere may be dropped into the field.
+    dropEnable();
     if (font)
         font->create();
 }
@@ -1083,6 +1087,33 @@ int32_t VrTextField::onMiddleButtonPress(VrObject*, VrSelector, void* data)
         deselectAll();
     }
     return 1;
+}
+
+int32_t VrTextField::onDndMotion(VrObject*, VrSelector, void* data)
+{
+    if (tellTarget(MsgDndMotion, data))
+        return 1;
+    if (!isEnabled() || !isEditable() || !offeredDNDType(DataDragDrop, VrWindow::textType))
+        return 0;
+    // Text may be moved here; links and private actions mean nothing to a text field.
+    uint32_t proposed = inquireDragAction();
+    acceptDrop(proposed == DragMove ? DragMove : DragCopy);
+    return 1;
+}
+
+int32_t VrTextField::onDndDrop(VrObject*, VrSelector, void* data)
+{
+    if (tellTarget(MsgDndDrop, data))
+        return 1;
+    const VrEventRecord* event = eventOf(data);
+    VrString text;
+    if (!event || !isEnabled() || !isEditable() || !getDNDText(DataDragDrop, text))
+        return 0;
+    // Inserted where it was dropped, not where the cursor was.
+    int32_t at = xToIndex(event->winX);
+    setCursorPos(at);
+    setAnchorPos(at);
+    return pasteText(text) ? 1 : 0;
 }
 
 int32_t VrTextField::onMiddleButtonRelease(VrObject*, VrSelector, void* data)

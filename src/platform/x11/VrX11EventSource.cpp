@@ -4,14 +4,16 @@
 
 #include "VrKeys.h"
 #include "platform/x11/VrX11Display.h"
+#include "platform/x11/VrX11DragAndDrop.h"
 #include "platform/x11/VrX11ErrorTrap.h"
 #include "platform/x11/VrX11Keyboard.h"
 #include "platform/x11/VrX11Selection.h"
 
 #include <X11/Xutil.h>
 
-VrX11EventSource::VrX11EventSource(VrX11Display* display, VrX11Keyboard* keyboard, VrX11Selection* selection)
-    : display(display), keyboard(keyboard), selection(selection)
+VrX11EventSource::VrX11EventSource(VrX11Display* display, VrX11Keyboard* keyboard, VrX11Selection* selection,
+                                   VrX11DragAndDrop* dragAndDrop)
+    : display(display), keyboard(keyboard), selection(selection), dragAndDrop(dragAndDrop)
 {
 }
 
@@ -125,6 +127,8 @@ bool VrX11EventSource::translate(XEvent& xEvent, VrNativeEvent& out)
         // Our own destructions unregister the window first; this one came from outside.
         out.type = VrNativeEventType::Destroyed;
         out.window = xEvent.xdestroywindow.window;
+        if (dragAndDrop && dragAndDrop->windowDestroyed(xEvent.xdestroywindow.window, out))
+            return true;
         if (xEvent.xdestroywindow.window != xEvent.xdestroywindow.event || !display->isOurs(out.window))
             return false;
         keyboard->forgetWindow(out.window);
@@ -204,6 +208,8 @@ bool VrX11EventSource::translateButton(const XButtonEvent& button, bool press, V
 bool VrX11EventSource::translateClientMessage(const XClientMessageEvent& message, VrNativeEvent& out)
 {
     const VrX11Atoms& atoms = display->atoms();
+    if (dragAndDrop && message.message_type != atoms.WM_PROTOCOLS)
+        return dragAndDrop->translateMessage(message, out);
     if (message.message_type != atoms.WM_PROTOCOLS || message.format != 32)
         return false;
     Atom protocol = Atom(message.data.l[0]);

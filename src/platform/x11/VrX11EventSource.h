@@ -8,13 +8,15 @@
 #include <X11/Xlib.h>
 
 class VrX11Display;
+class VrX11DragAndDrop;
 class VrX11Keyboard;
 class VrX11Selection;
 
 class VrX11EventSource : public VrEventSource {
 public:
     // Without a display it only waits for wake-ups, inputs and time-outs.
-    VrX11EventSource(VrX11Display* display, VrX11Keyboard* keyboard, VrX11Selection* selection);
+    VrX11EventSource(VrX11Display* display, VrX11Keyboard* keyboard, VrX11Selection* selection,
+                     VrX11DragAndDrop* dragAndDrop);
 
     bool pending() override;
     bool nextEvent(VrNativeEvent& event) override;
@@ -36,5 +38,6 @@ private:
     VrX11Display* display = nullptr;
     VrX11Keyboard* keyboard = nullptr;
     VrX11Selection* selection = nullptr;
+    VrX11DragAndDrop* dragAndDrop = nullptr;
     VrPosixWaiter waiter;
 };

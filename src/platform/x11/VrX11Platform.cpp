@@ -24,7 +24,8 @@ std::unique_ptr<VrPlatform> VrX11Platform::connect(const char* displayName, std:
 }
 
 VrX11Platform::VrX11Platform(VrX11Display* display)
-    : connection(display), keys(*display), selections(*display), eventSource(display, &keys, &selections)
+    : connection(display), keys(*display), selections(*display), dragDrop(*display, selections),
+      eventSource(display, &keys, &selections, &dragDrop)
 {
 }
 
@@ -189,7 +190,12 @@ VrX11GLConfigs& VrX11Platform::glConfigTable()
 
 const std::vector<VrGLConfig>& VrX11Platform::glConfigs()
 {
-    return glConfigTable().list();
+    const std::vector<VrGLConfig>& configs = glConfigTable().list();
+    // A server gone during the GLX queries leaves the list empty too: a round trip ends the
+    // program as a lost connection instead of one reporting a server without GL.
+    if (configs.empty())
+        XSync(connection->display(), False);
+    return configs;
 }
 
 std::unique_ptr<VrGLContext> VrX11Platform::createGLContext(const VrGLConfig& config, VrGLContext* share)
@@ -242,5 +248,5 @@ std::unique_ptr<VrPlatform> vrConnectX11Platform(const char* displayName, std::s
 
 std::unique_ptr<VrEventSource> vrCreatePosixEventSource()
 {
-    return std::make_unique<VrX11EventSource>(nullptr, nullptr, nullptr);
+    return std::make_unique<VrX11EventSource>(nullptr, nullptr, nullptr, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/VrPlatform.h"
 #include "platform/x11/VrX11Display.h"
+#include "platform/x11/VrX11DragAndDrop.h"
 #include "platform/x11/VrX11EventSource.h"
 #include "platform/x11/VrX11GLConfigs.h"
 #include "platform/x11/VrX11Graphics.h"
@@ -37,6 +38,7 @@ public:
 
     VrEventSource& events() override { return eventSource; }
     VrSelection& selection() override { return selections; }
+    VrDragAndDrop& dragAndDrop() override { return dragDrop; }
     VrGraphics& graphics() override;
 
     const std::vector<VrGLConfig>& glConfigs() override;
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<VrX11Display> connection;
     VrX11Keyboard keys;
     VrX11Selection selections;
+    VrX11DragAndDrop dragDrop;
     VrX11EventSource eventSource;
     std::unique_ptr<VrX11GLConfigs> glTable;
     // Made on first use; its pixmaps and fonts go before the connection.

@@ -59,6 +59,7 @@ Bool isSelectionRequest(Display*, XEvent* event, XPointer)
 VrX11Selection::VrX11Selection(VrX11Display& display) : display(display)
 {
     text = registerType("text/plain");
+    dndSelection = XInternAtom(display.display(), "XdndSelection", False);
 }
 
 VrDataType VrX11Selection::registerType(const char* name)
@@ -82,7 +83,15 @@ const char* VrX11Selection::typeName(VrDataType type) const
 
 Atom VrX11Selection::selectionAtom(VrSelectionKind kind) const
 {
-    return kind == VrSelectionKind::Clipboard ? display.atoms().CLIPBOARD : XA_PRIMARY;
+    switch (kind) {
+    case VrSelectionKind::Clipboard:
+        return display.atoms().CLIPBOARD;
+    case VrSelectionKind::DragAndDrop:
+        return dndSelection;
+    case VrSelectionKind::Primary:
+        break;
+    }
+    return XA_PRIMARY;
 }
 
 VrX11Selection::Ownership* VrX11Selection::ownershipOf(Atom selection)
@@ -91,6 +100,8 @@ VrX11Selection::Ownership* VrX11Selection::ownershipOf(Atom selection)
         return &clipboard;
     if (selection == XA_PRIMARY)
         return &primary;
+    if (selection == dndSelection)
+        return &dragged;
     return nullptr;
 }
 
@@ -157,13 +168,15 @@ void VrX11Selection::release(VrSelectionKind kind, VrNativeHandle window)
 
 bool VrX11Selection::owns(VrSelectionKind kind, VrNativeHandle window) const
 {
-    const Ownership& owner = kind == VrSelectionKind::Clipboard ? clipboard : primary;
+    const Ownership& owner = kind == VrSelectionKind::Clipboard     ? clipboard
+                             : kind == VrSelectionKind::DragAndDrop ? dragged
+                                                                    : primary;
     return owner.window != None && owner.window == Window(window);
 }
 
 void VrX11Selection::forgetWindow(Window window)
 {
-    for (Ownership* owner : {&primary, &clipboard})
+    for (Ownership* owner : {&primary, &clipboard, &dragged})
         if (owner->window == window)
             *owner = Ownership{};
 }
@@ -260,8 +273,11 @@ bool VrX11Selection::selectionCleared(const XSelectionClearEvent& clear, VrNativ
     out.type = VrNativeEventType::SelectionLost;
     out.window = clear.window;
     out.time = uint32_t(clear.time);
-    out.selection = clear.selection == XA_PRIMARY ? VrSelectionKind::Primary : VrSelectionKind::Clipboard;
     *owner = Ownership{};
+    // The drag's selection goes with the drag; no window is told.
+    if (clear.selection == dndSelection)
+        return false;
+    out.selection = clear.selection == XA_PRIMARY ? VrSelectionKind::Primary : VrSelectionKind::Clipboard;
     return true;
 }
 
@@ -407,16 +423,9 @@ std::vector<VrDataType> VrX11Selection::offeredTypes(VrSelectionKind kind, VrNat
         data.copy(reinterpret_cast<char*>(&atom), 4, at);
         if (atom == display.atoms().TARGETS || atom == display.atoms().TIMESTAMP)
             continue;
-        VrDataType type = typeOfTarget(Atom(atom));
-        if (!type) {
-            char* name = XGetAtomName(display.display(), Atom(atom));
-            if (!name)
-                continue;
-            type = registerType(name);
-            XFree(name);
-            if (type)
-                typeAtoms[type] = Atom(atom);
-        }
+        VrDataType type = typeForAtom(Atom(atom));
+        if (!type)
+            continue;
         bool known = false;
         for (VrDataType seen : types)
             known |= seen == type;
@@ -424,4 +433,27 @@ std::vector<VrDataType> VrX11Selection::offeredTypes(VrSelectionKind kind, VrNat
             types.push_back(type);
     }
     return types;
+}
+
+VrDataType VrX11Selection::typeForAtom(Atom atom)
+{
+    VrDataType type = typeOfTarget(atom);
+    if (type)
+        return type;
+    // The atom may name nothing (a peer's garbage): the error must not reach the handler.
+    VrX11ErrorTrap trap(display.display());
+    char* name = XGetAtomName(display.display(), atom);
+    trap.failed();
+    if (!name)
+        return 0;
+    type = registerType(name);
+    XFree(name);
+    if (type)
+        typeAtoms[type] = atom;
+    return type;
+}
+
+Atom VrX11Selection::atomForType(VrDataType type)
+{
+    return atomOf(type);
 }

@@ -34,6 +34,10 @@ public:
     // library lost a selection (and fills the event for the window that owned it).
     void serveRequest(const XSelectionRequestEvent& request);
     bool selectionCleared(const XSelectionClearEvent& clear, VrNativeEvent& out);
+    // The data type a target atom stands for, registering a name not seen before (0 for an
+    // atom that names nothing); and the atom other clients know a type by.
+    VrDataType typeForAtom(Atom atom);
+    Atom atomForType(VrDataType type);
     // A window going away gives up what it owns.
     void forgetWindow(Window window);
 
@@ -66,4 +70,6 @@ private:
     VrDataType text = 0;
     Ownership primary;
     Ownership clipboard;
+    Ownership dragged;
+    Atom dndSelection = None;
 };
