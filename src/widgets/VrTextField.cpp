@@ -1105,7 +1105,7 @@ int32_t VrTextField::onDndDrop(VrObject*, VrSelector, void* data)
 {
     if (tellTarget(MsgDndDrop, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     VrString text;
     if (!event || !isEnabled() || !isEditable() || !getDNDText(DataDragDrop, text))
         return 0;
