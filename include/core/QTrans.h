@@ -69,6 +69,7 @@ public:
     struct Private;
 
 private:
+    void readWithinALevel(QIODevice& file, const void* moduleAddress);
     void writeSystemInfo(VrStream& out) const;
 
     std::unique_ptr<Private> d;

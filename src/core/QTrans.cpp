@@ -599,6 +599,41 @@ void QTrans::readTranslationFile(QIODevice& device, const void* moduleAddress)
     }
 }
 
+// At start-up the exception framework is still off and no guarded block runs, so an error of the
+// devices below (a damaged gzip stream) could only abort: while the file is read the framework is
+// on, for the primary thread that alone runs then, inside a level of its own, and such an error
+// ends the program as the file's own faults do.
+void QTrans::readWithinALevel(QIODevice& file, const void* moduleAddress)
+{
+    struct StartUpLevel {
+        StartUpLevel() : wasOff(!VrException_TIB::frameworkEnabled())
+        {
+            VrException_TIB::setFrameworkEnabled(true);
+            enterTryLevel(__FILE__, __LINE__);
+        }
+        ~StartUpLevel()
+        {
+            leaveTryLevel();
+            if (wasOff)
+                VrException_TIB::setFrameworkEnabled(false);
+        }
+        const bool wasOff;
+    };
+    std::optional<VrException> failure;
+    {
+        StartUpLevel level;
+        try {
+            readTranslationFile(file, moduleAddress);
+        } catch (const VrException& error) {
+            if (!level.wasOff)
+                throw;
+            failure = error;
+        }
+    }
+    if (failure)
+        raiseFault(*failure);
+}
+
 bool QTrans::readTranslationDirectory(const VrString& directory, const void* moduleAddress)
 {
     for (const char* name : {"Trans.txt.gz", "Trans.txt"}) {
@@ -610,7 +645,7 @@ bool QTrans::readTranslationDirectory(const VrString& directory, const void* mod
         const VrSmallFile::Result result = VrSmallFile::read(path.text(), MaximumFileBytes, content, error);
         if (result == VrSmallFile::Result::Read) {
             QBuffer file(content.data(), int64_t(content.size()));
-            readTranslationFile(file, moduleAddress);
+            readWithinALevel(file, moduleAddress);
             return true;
         }
         VrSmallFile::warnNotRead(path.text(), result, MaximumFileBytes, error);

@@ -65,6 +65,18 @@ TEST_F(TranslationBesideProgram, AFaultInTheFileEndsTheProgramWithStatusOneAfter
     }
 }
 
+TEST_F(TranslationBesideProgram, ADamagedCompressedFileEndsTheProgramWithStatusOneAfterTheReport)
+{
+    // A gzip header with a body that does not inflate: the device's own error, not the file's.
+    const std::string damaged = std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10) + "not deflate data";
+    std::ofstream((directory / "Trans.txt.gz").string(), std::ios::binary) << damaged;
+    auto child = run();
+    EXPECT_TRUE(child->exited()) << child->describe();
+    EXPECT_EQ(child->exitCode(), 1) << child->describe();
+    EXPECT_NE(child->err().find("FATAL ERROR"), std::string::npos) << child->describe();
+    EXPECT_EQ(child->out(), "") << child->describe();
+}
+
 TEST_F(TranslationBesideProgram, WhatIsNotARegularFileIsPassedOverWithAWarning)
 {
     const std::function<void(const std::string&)> makers[] = {
