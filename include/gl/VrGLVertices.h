@@ -54,8 +54,9 @@ public:
     // keeps for the old one is freed.
     void setColourGenerator(ColourGenerator generator, void* context);
 
-    // Every list is rebuilt at its next use; for vertex values changed in place.
-    void markListsDirty() { dirtyLists = AllLists; }
+    // Every list of the vertices is rebuilt at its next use; for vertex values changed in place.
+    // The sphere and the cylinder depend on the sizes only and stay.
+    void markListsDirty() { dirtyLists |= VertexLists; }
     bool isListDirty(int form) const { return (dirtyLists >> form) & 1; }
 
     // Base colour at the first vertex down to black at the last.
@@ -75,7 +76,8 @@ public:
         ListSphere = 2,     // one sphere of the point size
         ListPick = 3,       // geometry without colours, for selection
         ListPickTurbo = 4,  // the same in the fast form
-        ListCount = 5,
+        ListCylinder = 5,   // one cylinder of the line width and of unit length, stretched per segment
+        ListCount = 6,
     };
     // The first of the ListCount list names, 0 until first drawn. Drawn in a view of another
     // list space, the set makes its lists anew there.
@@ -98,15 +100,18 @@ public:
 
 private:
     static constexpr uint8_t AllLists = (1u << ListCount) - 1;
+    static constexpr uint8_t VertexLists =
+        (1u << ListDraw) | (1u << ListDrawTurbo) | (1u << ListPick) | (1u << ListPickTurbo);
 
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
     void compileSphere();
+    void compileCylinder();
     void emitPoints(VrGLSceneView& view, bool forPick, bool solid);
     void emitLines(VrGLSceneView& view, bool forPick, bool solid);
     void applyVertexColour(VrGLSceneView& view, uint32_t index, uint32_t stride, bool solid);
     uint32_t strideFor(const VrGLSceneView& view) const;
-    void cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const;
+    void cylinder(const VrVector3& from, const VrVector3& to) const;
     void releaseGeneratorState();
     void releaseLists();
     void adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t count);

@@ -76,13 +76,13 @@ void VrGLVertices::adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t ne
 void VrGLVertices::setPointSize(float size)
 {
     pointPixels = size;
-    markListsDirty();
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::setLineWidth(float width)
 {
     linePixels = width;
-    markListsDirty();
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::setColour(const VrFloatColour& colour)
@@ -172,6 +172,8 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
     if (isListDirty(form) || compiledAs[form] != key) {
         if (solid && isListDirty(ListSphere))
             compileSphere();
+        if (solid && isListDirty(ListCylinder))
+            compileCylinder();
         glNewList(firstList + form, GL_COMPILE);
         if (storedCount > 0) {
             if (solid) {
@@ -218,6 +220,24 @@ void VrGLVertices::compileSphere()
     if (quadric != nullptr)
         gluDeleteQuadric(quadric);
     dirtyLists &= uint8_t(~(1u << ListSphere));
+}
+
+void VrGLVertices::compileCylinder()
+{
+    // One mesh for every segment, placed and stretched by the matrix. Compiling a quadric per
+    // segment into the set's list made the driver keep memory it never gave back, and cost the
+    // most of each compile.
+    GLUquadric* quadric = gluNewQuadric();
+    glNewList(firstList + ListCylinder, GL_COMPILE);
+    if (quadric != nullptr) {
+        gluQuadricDrawStyle(quadric, GLU_FILL);
+        const double radius = linePixels * 0.5;
+        gluCylinder(quadric, radius, radius, 1.0, 8, 8);
+    }
+    glEndList();
+    if (quadric != nullptr)
+        gluDeleteQuadric(quadric);
+    dirtyLists &= uint8_t(~(1u << ListCylinder));
 }
 
 uint32_t VrGLVertices::strideFor(const VrGLSceneView& view) const
@@ -271,19 +291,14 @@ void VrGLVertices::emitLines(VrGLSceneView& view, bool forPick, bool solid)
         }
         return;
     }
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr)
-        return;
-    gluQuadricDrawStyle(quadric, GLU_FILL);
     for (uint64_t i = 0; i + 1 < storedCount; i += stride) {
         if (!forPick)
             applyVertexColour(view, uint32_t(i), stride, true);
-        cylinder(quadric, vertexData[i], vertexData[i + 1]);
+        cylinder(vertexData[i], vertexData[i + 1]);
     }
-    gluDeleteQuadric(quadric);
 }
 
-void VrGLVertices::cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const
+void VrGLVertices::cylinder(const VrVector3& from, const VrVector3& to) const
 {
     const VrVector3 d = to - from;
     const float length = d.length();
@@ -306,8 +321,10 @@ void VrGLVertices::cylinder(void* quadric, const VrVector3& from, const VrVector
     }
     if (sine > 0.0f || d.z < 0.0f)
         glRotatef(angle, axis.x, axis.y, axis.z);
-    const double radius = linePixels * 0.5;
-    gluCylinder(static_cast<GLUquadric*>(quadric), radius, radius, length, 8, 8);
+    // The mesh's side normals lie across its axis, so stretching along the axis leaves the
+    // lighting as a mesh of the full length would have it.
+    glScalef(1.0f, 1.0f, length);
+    glCallList(firstList + ListCylinder);
     glPopMatrix();
 }
 
@@ -357,6 +374,7 @@ void VrGLVertices::load(VrStream& stream)
     pointPixels = storedPointSize;
     baseColour = storedColour;
     adoptVertices(std::move(array), stored);
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::darkerColourGenerator(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView&,

@@ -5,9 +5,13 @@
 #include "VrGLShape.h"
 #include "VrGLVertices.h"
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -57,15 +61,28 @@ TEST_F(VerticesDrawing, EachFormIsCompiledOncePerDirtyMarkHoweverOftenItIsDrawn)
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 3);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListPick), 1) << "compiled only when next used";
 
-    // The solid form: the sphere list once, the set's list once, though the shape drawing
-    // calls it once per style.
+    // The solid form: the sphere and the cylinder lists once, the set's list once, though the
+    // shape drawing calls it once per style.
     vertices.setOptions(vertices.options() | ShapeDrawSurface | ShapeSmoothShading | ShapeDrawLines);
     resetCompiles();
     for (int i = 0; i < 4; i++)
         vertices.render(view);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListSphere), 1);
-    EXPECT_EQ(totalCompiles(), 2);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListCylinder), 1);
+    EXPECT_EQ(totalCompiles(), 3);
+
+    // New vertex values rebuild the set's list around the same sphere and cylinder; a new line
+    // width rebuilds the cylinder.
+    resetCompiles();
+    vertices.markListsDirty();
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
+    EXPECT_EQ(totalCompiles(), 1);
+    vertices.setLineWidth(2);
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListCylinder), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 2);
 }
 
 TEST_F(VerticesDrawing, APickBetweenDirtyMarkAndPaintLeavesTheLitSpheresDrawn)
@@ -191,6 +208,49 @@ TEST_F(VerticesDrawing, TheLineOptionsChooseStripLoopOrPairs)
     }
 }
 
+// Where the drawn pixels lie: the mean window position and depth of those off the background.
+struct Coverage {
+    int pixels = 0;
+    double x = 0, y = 0, depth = 0;
+};
+
+Coverage coverage(int size)
+{
+    std::vector<unsigned char> rgba(size_t(size) * size * 4);
+    std::vector<float> depths(size_t(size) * size);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    Coverage result;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const size_t at = size_t(y) * size + x;
+            if (rgba[at * 4] == 0 && rgba[at * 4 + 1] == 0 && rgba[at * 4 + 2] == 0)
+                continue;
+            result.pixels++;
+            result.x += x + 0.5;
+            result.y += y + 0.5;
+            result.depth += depths[at];
+        }
+    if (result.pixels > 0) {
+        result.x /= result.pixels;
+        result.y /= result.pixels;
+        result.depth /= result.pixels;
+    }
+    return result;
+}
+
+// The whole image as bytes, bottom row first.
+std::vector<unsigned char> image(int size)
+{
+    std::vector<unsigned char> rgba(size_t(size) * size * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
 {
     struct Case {
@@ -202,24 +262,83 @@ TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
         {{1, 0, -1}, {-1, 2, 1}},
         {{-2, 0, 0}, {2, 0, 0}},
     };
+    // Seen from aside, so that no tube is edge-on, and unlit: every pixel of it is white.
+    glRotatef(35, 1, 0.3f, 0);
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
     for (const Case& c : cases) {
         const VrVector3 points[] = {c.from, c.to};
         VrGLVertices vertices(0, 0, 0, VerticesLines | ShapeDrawSurface, points, 2, 4, 0.5f);
         vertices.setVertices(points, 2);
-        Feedback fed = capture([&] { vertices.render(view); });
-        ASSERT_FALSE(fed.polygonCorners.empty());
-        // The mesh is symmetric about its axis: its corners average to the segment's middle.
-        VrVector3 sum;
-        for (const FedVertex& v : fed.polygonCorners)
-            sum += VrVector3(v.x, v.y, v.z);
-        const VrVector3 centre = sum * (1.0f / float(fed.polygonCorners.size()));
-        const VrVector3 expected = windowOf((c.from + c.to) * 0.5f);
-        EXPECT_NEAR(centre.x, expected.x, 0.05f) << c.to.z;
-        EXPECT_NEAR(centre.y, expected.y, 0.05f) << c.to.z;
-        EXPECT_NEAR(centre.z, expected.z, 0.002f) << c.to.z;
-        for (const FedVertex& v : fed.polygonCorners)
-            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        clear(0, 0, 0);
+        vertices.render(view);
+        const Coverage drawn = coverage(Size);
+        ASSERT_GT(drawn.pixels, 20) << c.to.z;
+        // The tube is symmetric about its middle, and so is its picture.
+        const VrVector3 middle = (c.from + c.to) * 0.5f;
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(middle.x, middle.y, middle.z, model, projection, viewport, &x, &y, &z);
+        EXPECT_NEAR(drawn.x, x, 0.5) << c.to.z;
+        EXPECT_NEAR(drawn.y, y, 0.5) << c.to.z;
+        // Its near side lies a radius at most before the axis: 0.0125 in depth.
+        EXPECT_NEAR(drawn.depth, z, 0.015) << c.to.z;
     }
+}
+
+TEST_F(VerticesDrawing, AStretchedCylinderLightsLikeOneOfTheFullLength)
+{
+    // A lit segment along x, and beside it the quadric the set once compiled for it.
+    const VrVector3 points[] = {{-3, -1, 0}, {3, -1, 0}};
+    VrGLVertices vertices(0, 0, 0, VerticesLines | ShapeDrawSurface | ShapeSmoothShading, points, 2, 4, 2);
+    vertices.setVertices(points, 2);
+    const float position[4] = {-1, 2, 5, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+    clear(0, 0, 0);
+    vertices.render(view);
+    const std::vector<unsigned char> stretched = image(Size);
+
+    clear(0, 0, 0);
+    VrGLShape lit(0, 0, 0, ShapeDrawSurface | ShapeSmoothShading);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_AUTO_NORMAL);
+    // The set's white base colour enters as the diffuse colour.
+    const std::array<float, 4> ambient = lit.material(0).ambient.values(), diffuse = {1, 1, 1, 1},
+                               specular = lit.material(0).specular.values();
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular.data());
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, lit.material(0).shininess);
+    glPushMatrix();
+    glTranslatef(-3, -1, 0);
+    glRotatef(90, 0, 1, 0);
+    GLUquadric* quadric = gluNewQuadric();
+    gluCylinder(quadric, 1, 1, 6, 8, 8);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+    glPopAttrib();
+    const std::vector<unsigned char> whole = image(Size);
+
+    int covered = 0, edgeOnly = 0, largestInside = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        const bool inWhole = whole[i] || whole[i + 1] || whole[i + 2];
+        const bool inStretched = stretched[i] || stretched[i + 1] || stretched[i + 2];
+        covered += inWhole;
+        if (inWhole != inStretched) {
+            edgeOnly++;
+            continue;
+        }
+        for (size_t c = 0; c < 3; c++)
+            largestInside = std::max(largestInside, std::abs(int(whole[i + c]) - int(stretched[i + c])));
+    }
+    ASSERT_GT(covered, 400);
+    // Rounding may move an edge by a pixel here and there; the shading inside is the same.
+    EXPECT_LE(edgeOnly, 6);
+    EXPECT_LE(largestInside, 2);
 }
 
 TEST_F(VerticesDrawing, SegmentsCoveredByTheSpheresOrWithoutLengthAreSkipped)
@@ -292,7 +411,7 @@ TEST_F(VerticesDrawing, AnEmptySetCompilesAnEmptyList)
     VrGLVertices vertices;
     vertices.setVertices(nullptr, 0);
     const Feedback fed = capture([&] { vertices.render(view); });
-    EXPECT_EQ(totalCompiles(), 2) << "the solid form and its sphere";
+    EXPECT_EQ(totalCompiles(), 3) << "the solid form, its sphere and its cylinder";
     EXPECT_TRUE(fed.points.empty() && fed.polygonCorners.empty());
 }
 
