@@ -752,10 +752,11 @@ bool VrEventLoop::nextEvent(VrNativeEvent& event, bool blocking)
     if (source->pending() && source->nextEvent(event))
         return true;
     // Paints wait until the window system has nothing more queued, so exposures merge.
-    if (flushPaints())
-        return false;
+    const bool painted = flushPaints();
+    // One idle step in every turn, painted or not: a tick whose frames outlast its period is due
+    // again at every turn, and would otherwise hold the layout and the update pass back for good.
     bool finished = runIdleStep();
-    if (!finished || chores || !blocking || (invocationTop && invocationTop->done)) {
+    if (painted || !finished || chores || !blocking || (invocationTop && invocationTop->done)) {
         // Without waiting, posted messages would otherwise sit until a native event came.
         if (!blocking)
             processPosted();
