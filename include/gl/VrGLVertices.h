@@ -26,7 +26,7 @@ public:
                                      uint32_t index, void** context);
 
     // No vertices, point size 4, line width 1, drawn as a smooth-shaded surface.
-    VrGLVertices() = default;
+    VrGLVertices();
     // The vertex array is not copied: see setVertices.
     VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
                  float pointSize, float lineWidth);
@@ -103,6 +103,13 @@ private:
     static constexpr uint8_t VertexLists =
         (1u << ListDraw) | (1u << ListDrawTurbo) | (1u << ListPick) | (1u << ListPickTurbo);
 
+    // The colours of a built-in generator, by vertex index.
+    struct ColourTable;
+
+    // Points and lines coloured by a built-in generator are drawn straight from the caller's
+    // array with the colours of the table, so that new values cost no compile: the colours
+    // belong to the indices and stay. Answers false when the set needs its list instead.
+    bool drawFromArrays(VrGLSceneView& view, bool forPick);
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
     void compileSphere();
@@ -130,4 +137,5 @@ private:
     VrFloatColour baseColour{1.0f, 1.0f, 1.0f, 1.0f};
     ColourGenerator generator = nullptr;
     void* context = nullptr;
+    std::unique_ptr<ColourTable> colourTable;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 VR_IMPLEMENT(VrGLVertices, VrGLShape)
 
@@ -31,7 +32,56 @@ void freeRainbowState(void** context)
     *context = nullptr;
 }
 
+void stepRainbow(RainbowState& state)
+{
+    for (int c = 0; c < 3; c++) {
+        state.colour[c] += state.step[c];
+        if (state.colour[c] < 0.05f || state.colour[c] >= 1.0f)
+            state.step[c] = -state.step[c];
+    }
+}
+
 }  // namespace
+
+// The rainbow's colour at an index does not depend on the count, so its table only grows; the
+// ratio generators' colours all change with the count and are made anew when it does.
+struct VrGLVertices::ColourTable {
+    ColourGenerator generator = nullptr;
+    VrFloatColour base;
+    uint32_t madeForCount = 0;
+    RainbowState rainbow;
+    std::vector<std::array<float, 4>> colours;
+
+    const std::array<float, 4>* update(const VrGLVertices& vertices, VrGLSceneView& view)
+    {
+        const uint32_t n = vertices.storedCount;
+        const bool ratio = vertices.generator != &rainbowColourGenerator;
+        if (generator != vertices.generator || !(base == vertices.baseColour) || (ratio && madeForCount != n)) {
+            generator = vertices.generator;
+            base = vertices.baseColour;
+            rainbow = RainbowState();
+            colours.clear();
+        }
+        madeForCount = n;
+        if (colours.size() < n) {
+            colours.reserve(n);
+            for (uint32_t i = uint32_t(colours.size()); i < n; i++) {
+                if (ratio) {
+                    VrFloatColour colour = base;
+                    void* unused = nullptr;
+                    generator(colour, vertices, view, i, &unused);
+                    colours.push_back(colour.values());
+                } else {
+                    stepRainbow(rainbow);
+                    colours.push_back({rainbow.colour[0], rainbow.colour[1], rainbow.colour[2], rainbow.colour[3]});
+                }
+            }
+        }
+        return colours.data();
+    }
+};
+
+VrGLVertices::VrGLVertices() = default;
 
 VrGLVertices::VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
                            float pointSize, float lineWidth)
@@ -130,7 +180,8 @@ void VrGLVertices::render(VrGLSceneView& view)
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glPushMatrix();
     glTranslatef(position().x, position().y, position().z);
-    callList(view, false, false);
+    if (!drawFromArrays(view, false))
+        callList(view, false, false);
     glPopMatrix();
     glPopAttrib();
 }
@@ -140,7 +191,8 @@ void VrGLVertices::renderForPick(VrGLSceneView& view)
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glPushMatrix();
     glTranslatef(position().x, position().y, position().z);
-    callList(view, true, false);
+    if (!drawFromArrays(view, true))
+        callList(view, true, false);
     glPopMatrix();
     glPopAttrib();
 }
@@ -148,6 +200,54 @@ void VrGLVertices::renderForPick(VrGLSceneView& view)
 void VrGLVertices::renderShape(VrGLSceneView& view)
 {
     callList(view, false, true);
+}
+
+bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
+{
+    // Other generators may depend on the view or on state of their own: their colours are
+    // asked for anew at every compile.
+    if (generator != &rainbowColourGenerator && generator != &darkerColourGenerator &&
+        generator != &brighterColourGenerator)
+        return false;
+    if (storedCount == 0 || !(options() & (VerticesPoints | VerticesLines)))
+        return true;
+    const std::array<float, 4>* colours = nullptr;
+    if (!forPick) {
+        // Without memory for the table the set is drawn from its list as before.
+        try {
+            if (!colourTable)
+                colourTable = std::make_unique<ColourTable>();
+            colours = colourTable->update(*this, view);
+        } catch (const std::bad_alloc&) {
+            colourTable.reset();
+            return false;
+        }
+    }
+    // The fast form's stride: every fourth vertex, in the colour the list would give it.
+    const uint32_t stride = strideFor(view);
+    const GLsizei drawn = GLsizei((uint64_t(storedCount) + stride - 1) / stride);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, GLsizei(sizeof(VrVector3) * stride), vertexData);
+    if (colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, GLsizei(sizeof(std::array<float, 4>) * stride), colours);
+    }
+    if (options() & VerticesPoints) {
+        if (!forPick)
+            glPointSize(pointPixels);
+        glDrawArrays(GL_POINTS, 0, drawn);
+    }
+    if (options() & VerticesLines) {
+        if (!forPick)
+            glLineWidth(linePixels);
+        const GLenum mode = (options() & VerticesLineLoop)       ? GL_LINE_LOOP
+                            : (options() & VerticesLineSegments) ? GL_LINES
+                                                                 : GL_LINE_STRIP;
+        glDrawArrays(mode, 0, drawn);
+    }
+    glPopClientAttrib();
+    return true;
 }
 
 void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
@@ -417,11 +517,7 @@ void VrGLVertices::rainbowColourGenerator(VrFloatColour& colour, const VrGLVerti
     }
     if (state == nullptr)
         return;
-    for (int c = 0; c < 3; c++) {
-        state->colour[c] += state->step[c];
-        if (state->colour[c] < 0.05f || state->colour[c] >= 1.0f)
-            state->step[c] = -state->step[c];
-    }
+    stepRainbow(*state);
     colour = {state->colour[0], state->colour[1], state->colour[2], state->colour[3]};
     if (index == vertices.vertexCount() - 1)
         freeRainbowState(context);

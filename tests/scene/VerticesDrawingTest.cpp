@@ -385,6 +385,78 @@ TEST_F(VerticesDrawing, PixelsShowThePointsAndTheStripInTheirGeneratedColours)
     expectPixel(40, 36, {0, 0, 255}, "beside the strip");
 }
 
+// The same colours through a generator the set does not know, which it compiles into its lists
+// as every set once did.
+void listedRainbow(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                   void** context)
+{
+    VrGLVertices::rainbowColourGenerator(colour, vertices, view, index, context);
+}
+void listedDarker(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                  void** context)
+{
+    VrGLVertices::darkerColourGenerator(colour, vertices, view, index, context);
+}
+void listedBrighter(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                    void** context)
+{
+    VrGLVertices::brighterColourGenerator(colour, vertices, view, index, context);
+}
+
+TEST_F(VerticesDrawing, ArraysOfAGrowingAndTrimmedSetDrawWhatTheWholeListDrawsWithoutCompiling)
+{
+    // A spiral of points, renewed as the test program's tick renews its own: new ones at the end,
+    // as many old ones dropped at the front.
+    constexpr uint32_t Kept = 48, Added = 5;
+    std::vector<VrVector3> all;
+    for (uint32_t i = 0; i < Kept + 4 * Added; i++) {
+        const float angle = float(i) * 0.4f, radius = 0.6f + float(i) * 0.045f;
+        all.push_back({radius * std::cos(angle), radius * std::sin(angle), float(i % 7) * 0.1f - 0.3f});
+    }
+    struct Case {
+        VrGLVertices::ColourGenerator known, listed;
+        bool turbo;
+    } cases[] = {
+        {&VrGLVertices::rainbowColourGenerator, &listedRainbow, false},
+        {&VrGLVertices::rainbowColourGenerator, &listedRainbow, true},
+        {&VrGLVertices::darkerColourGenerator, &listedDarker, false},
+        {&VrGLVertices::brighterColourGenerator, &listedBrighter, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<VrVector3> points(all.begin(), all.begin() + Kept);
+        VrGLVertices arrays(0, 0, 0, VerticesPoints | VerticesLines, nullptr, 0, 3, 2);
+        arrays.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+        arrays.setColourGenerator(c.known, nullptr);
+        for (uint32_t tick = 0; tick < 4; tick++) {
+            if (tick > 0) {
+                points.erase(points.begin(), points.begin() + Added);
+                points.insert(points.end(), all.begin() + Kept + (tick - 1) * Added,
+                              all.begin() + Kept + tick * Added);
+            }
+            arrays.setVertices(points.data(), uint32_t(points.size()));
+            arrays.markListsDirty();
+            view.setTurbo(c.turbo);
+            resetCompiles();
+            clear(0, 0, 0);
+            arrays.render(view);
+            EXPECT_EQ(totalCompiles(), 0) << "tick " << tick;
+            const std::vector<unsigned char> drawn = image(Size);
+
+            VrGLVertices listed(0, 0, 0, VerticesPoints | VerticesLines, points.data(), uint32_t(points.size()), 3, 2);
+            listed.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+            listed.setColourGenerator(c.listed, nullptr);
+            clear(0, 0, 0);
+            listed.render(view);
+            const std::vector<unsigned char> whole = image(Size);
+            EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](unsigned char b) { return b != 0; }), 300);
+            EXPECT_TRUE(drawn == whole) << "tick " << tick << (c.turbo ? ", fast form" : "");
+            // The listed rainbow lets go of its state at the last vertex, which the fast form skips.
+            view.setTurbo(false);
+            listed.render(view);
+        }
+    }
+}
+
 TEST_F(VerticesDrawing, APlainShapeDrawsNothingInTheFastFormButRestoresTheState)
 {
     VrGLShape shape(1, 2, 3, ShapeDrawSurface | ShapeDrawLines | ShapeFlatShading);
