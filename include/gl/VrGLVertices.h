@@ -112,8 +112,11 @@ private:
     bool drawFromArrays(VrGLSceneView& view, bool forPick);
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
-    void compileSphere();
-    void compileCylinder();
+    // How finely the sphere and the cylinder are meshed: 0 as always, higher coarser, for sets
+    // whose spheres come out only a few pixels wide in the current projection.
+    int detailLevel() const;
+    void compileSphere(int level);
+    void compileCylinder(int level);
     void emitPoints(VrGLSceneView& view, bool forPick, bool solid);
     void emitLines(VrGLSceneView& view, bool forPick, bool solid);
     void applyVertexColour(VrGLSceneView& view, uint32_t index, uint32_t stride, bool solid);
@@ -138,4 +141,6 @@ private:
     ColourGenerator generator = nullptr;
     void* context = nullptr;
     std::unique_ptr<ColourTable> colourTable;
+    // The detail the sphere and the cylinder lists were made with.
+    int shapeLevel = 0;
 };

@@ -269,11 +269,18 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
     // The options are changed directly by their users, so a list also counts as dirty when it
     // was compiled from other options or in the other form.
     const uint64_t key = (uint64_t(solid) << 32) | options();
+    // The set's list calls the sphere and the cylinder by name: a new detail remakes only them.
+    if (solid) {
+        const int level = detailLevel();
+        if (level != shapeLevel)
+            dirtyLists |= (1u << ListSphere) | (1u << ListCylinder);
+        if (isListDirty(ListSphere))
+            compileSphere(level);
+        if (isListDirty(ListCylinder))
+            compileCylinder(level);
+        shapeLevel = level;
+    }
     if (isListDirty(form) || compiledAs[form] != key) {
-        if (solid && isListDirty(ListSphere))
-            compileSphere();
-        if (solid && isListDirty(ListCylinder))
-            compileCylinder();
         glNewList(firstList + form, GL_COMPILE);
         if (storedCount > 0) {
             if (solid) {
@@ -308,13 +315,54 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
     glCallList(firstList + form);
 }
 
-void VrGLVertices::compileSphere()
+namespace {
+
+// Slices and stacks of the sphere, and slices and stacks of the cylinder, by detail level. The
+// cylinder's sides are straight, so its stacks only carry the shading along it; with the viewer
+// near, the highlight moves a little along a coarse one.
+struct Mesh {
+    int sphereSlices, sphereStacks, cylinderSlices, cylinderStacks;
+};
+constexpr Mesh Meshes[] = {{12, 12, 8, 8}, {10, 8, 8, 2}, {8, 6, 6, 1}};
+// Spheres at least this many pixels wide at the centre of the set are meshed in full, and those
+// of less than half as many in the coarsest mesh.
+constexpr double FullDetailPixels = 16.0;
+
+}  // namespace
+
+int VrGLVertices::detailLevel() const
+{
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The depth of the box's centre in eye space: the spheres nearer than it come out larger,
+    // those beyond it smaller. A set whose centre is not before the eye is meshed in full.
+    const VrBox3 box = range();
+    const VrVector3 centre = (box.lower + box.upper) * 0.5f;
+    const double eyeZ = model[2] * centre.x + model[6] * centre.y + model[10] * centre.z + model[14];
+    if (projection[11] != 0.0 && eyeZ > -1e-6)
+        return 0;
+    // Two points a sphere's width apart across the view at that depth, as pixels apart.
+    auto pixelX = [&](double x) {
+        const double clipX = projection[0] * x + projection[8] * eyeZ + projection[12];
+        const double clipW = projection[3] * x + projection[11] * eyeZ + projection[15];
+        return clipW != 0.0 ? clipX / clipW * viewport[2] * 0.5 : 0.0;
+    };
+    const double pixels = std::abs(pixelX(pointPixels) - pixelX(0.0));
+    if (!(pixels < FullDetailPixels))
+        return 0;
+    return pixels < FullDetailPixels * 0.5 ? 2 : 1;
+}
+
+void VrGLVertices::compileSphere(int level)
 {
     GLUquadric* quadric = gluNewQuadric();
     glNewList(firstList + ListSphere, GL_COMPILE);
     if (quadric != nullptr) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
-        gluSphere(quadric, pointPixels * 0.5, 12, 12);
+        gluSphere(quadric, pointPixels * 0.5, Meshes[level].sphereSlices, Meshes[level].sphereStacks);
     }
     glEndList();
     if (quadric != nullptr)
@@ -322,7 +370,7 @@ void VrGLVertices::compileSphere()
     dirtyLists &= uint8_t(~(1u << ListSphere));
 }
 
-void VrGLVertices::compileCylinder()
+void VrGLVertices::compileCylinder(int level)
 {
     // One mesh for every segment, placed and stretched by the matrix. Compiling a quadric per
     // segment into the set's list made the driver keep memory it never gave back, and cost the
@@ -332,7 +380,7 @@ void VrGLVertices::compileCylinder()
     if (quadric != nullptr) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
         const double radius = linePixels * 0.5;
-        gluCylinder(quadric, radius, radius, 1.0, 8, 8);
+        gluCylinder(quadric, radius, radius, 1.0, Meshes[level].cylinderSlices, Meshes[level].cylinderStacks);
     }
     glEndList();
     if (quadric != nullptr)

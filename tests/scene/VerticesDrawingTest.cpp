@@ -341,6 +341,92 @@ TEST_F(VerticesDrawing, AStretchedCylinderLightsLikeOneOfTheFullLength)
     EXPECT_LE(largestInside, 2);
 }
 
+// How far one picture is from another over the pixels either covers.
+struct Difference {
+    int covered = 0;
+    int beyond16 = 0;  // pixels off by more than 16 levels in some channel
+    double mean = 0;   // mean of the largest channel difference
+};
+
+Difference difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    Difference result;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (!(a[i] || a[i + 1] || a[i + 2] || b[i] || b[i + 1] || b[i + 2]))
+            continue;
+        result.covered++;
+        int worst = 0;
+        for (size_t c = 0; c < 3; c++)
+            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        sum += worst;
+        result.beyond16 += worst > 16;
+    }
+    result.mean = result.covered ? sum / result.covered : 0;
+    return result;
+}
+
+TEST_F(VerticesDrawing, SpheresAFewPixelsWideAreMeshedCoarselyWithinTheirTolerance)
+{
+    // A grid of lit spheres, drawn by the set and, as it once drew them, in the full 12 x 12 mesh.
+    const float position[4] = {-1, 2, 5, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+    struct Case {
+        float size;  // the sphere's diameter, 8 pixels a unit
+        // The tolerance: the mean difference over the covered pixels, in levels of 255, and the
+        // share of them off by more than 16 levels. The highlights of small spheres move most.
+        double meanLevels, beyondShare;
+    } cases[] = {
+        {2.5f, 0, 0},     // 20 pixels: the full mesh, as before
+        {1.5f, 9, 0.13},  // 12 pixels: 10 x 8
+        {0.75f, 28, 0.36},  // 6 pixels: 8 x 6
+    };
+    std::vector<VrVector3> points;
+    for (int y = -1; y <= 1; y++)
+        for (int x = -1; x <= 1; x++)
+            points.push_back({x * 2.5f, y * 2.5f, 0});
+    for (const Case& c : cases) {
+        VrGLVertices vertices(0, 0, 0, VerticesPoints | ShapeDrawSurface | ShapeSmoothShading, points.data(),
+                              uint32_t(points.size()), c.size, 1);
+        vertices.setVertices(points.data(), uint32_t(points.size()));
+        vertices.boundingBox();
+        clear(0, 0, 0);
+        vertices.render(view);
+        const std::vector<unsigned char> coarse = image(Size);
+
+        clear(0, 0, 0);
+        VrGLShape lit(0, 0, 0, ShapeDrawSurface | ShapeSmoothShading);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_AUTO_NORMAL);
+        const std::array<float, 4> ambient = lit.material(0).ambient.values(), diffuse = {1, 1, 1, 1},
+                                   specular = lit.material(0).specular.values();
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular.data());
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, lit.material(0).shininess);
+        GLUquadric* quadric = gluNewQuadric();
+        for (const VrVector3& p : points) {
+            glPushMatrix();
+            glTranslatef(p.x, p.y, p.z);
+            gluSphere(quadric, c.size * 0.5, 12, 12);
+            glPopMatrix();
+        }
+        const std::vector<unsigned char> whole = image(Size);
+        gluDeleteQuadric(quadric);
+        glPopAttrib();
+
+        const Difference d = difference(coarse, whole);
+        ASSERT_GT(d.covered, 9 * 20) << c.size;
+        EXPECT_LE(d.mean, c.meanLevels) << c.size << ": " << d.beyond16 << " of " << d.covered << " beyond 16";
+        EXPECT_LE(d.beyond16, int(c.beyondShare * d.covered)) << c.size << ", mean " << d.mean;
+        if (c.meanLevels > 0) {
+            EXPECT_GT(d.mean, 0.5) << c.size << ": drawn in a coarser mesh";
+        }
+    }
+}
+
 TEST_F(VerticesDrawing, SegmentsCoveredByTheSpheresOrWithoutLengthAreSkipped)
 {
     // With points at size 6, a segment shorter than 4.8 lies inside the spheres.
