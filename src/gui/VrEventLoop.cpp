@@ -78,6 +78,12 @@ void VrEventLoop::unlock()
 
 void VrEventLoop::dispatchMessage(VrNativeEvent& event)
 {
+    struct Restore {
+        bool& flag;
+        bool outer;
+        ~Restore() { flag = outer; }
+    } restore{dispatchingNative, dispatchingNative};
+    dispatchingNative = true;
     translation->translate(event);
 }
 
@@ -640,7 +646,11 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
             paint.bottom = std::max(paint.bottom, y + height);
             return;
         }
-    paints.push_back(Paint{window, x, y, x + width, y + height});
+    const Paint paint{window, x, y, x + width, y + height};
+    if (dispatchingNative)
+        paints.insert(paints.begin(), paint);
+    else
+        paints.push_back(paint);
 }
 
 namespace {
@@ -672,6 +682,9 @@ bool VrEventLoop::flushPaints()
         translation->send(paint.window, MsgPaint, false);
         record.synthetic = false;
         any = true;
+        // Input that came during a slow frame goes before the next one.
+        if (source->pending())
+            break;
     }
     return any;
 }

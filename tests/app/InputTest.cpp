@@ -518,3 +518,46 @@ TEST_F(InputTest, ATickOutlastingItsPeriodStillLetsTheUpdatePassChoresAndInputTh
     loop->removeTimeout(&ticker, 1);
     loop->setClock(nullptr);
 }
+
+namespace {
+
+// Notes the order in which windows of a test are painted.
+class OrderedPaint : public VrWindow {
+public:
+    OrderedPaint(VrComposite* parent, std::vector<VrWindow*>& order, int x)
+        : VrWindow(parent, LayoutExplicit, x, 120, 40, 40), order(order)
+    {
+    }
+    int32_t handle(VrObject* sender, VrSelector selector, void* data) override
+    {
+        if (vrSelectorType(selector) == MsgPaint)
+            order.push_back(this);
+        return VrWindow::handle(sender, selector, data);
+    }
+
+private:
+    std::vector<VrWindow*>& order;
+};
+
+} // namespace
+
+TEST_F(InputTest, WhatAClickAsksToRepaintIsPaintedBeforeAFrameATickAskedForEarlier)
+{
+    std::vector<VrWindow*> order;
+    auto* frame = new OrderedPaint(shell, order, 20);
+    auto* button = new OrderedPaint(shell, order, 100);
+    button->setTarget(&recorder);
+    button->setSelector(7);
+    showShell();
+    recorder.onMessage = [&](const InputRecorder::Seen& seen) {
+        if (seen.type == MsgLeftButtonRelease && seen.id == 7)
+            button->update();
+    };
+    order.clear();
+    // The tick's frame is asked for first; the click is in the queue before the loop runs again.
+    frame->update();
+    click(1, ShellX + 100 + 5, ShellY + 120 + 5);
+    ASSERT_TRUE(runUntil([&] { return order.size() >= 2; }));
+    EXPECT_EQ(order[0], button);
+    EXPECT_EQ(order[1], frame);
+}
