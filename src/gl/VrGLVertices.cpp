@@ -56,15 +56,20 @@ struct VrGLVertices::ColourTable {
     {
         const uint32_t n = vertices.storedCount;
         const bool ratio = vertices.generator != &rainbowColourGenerator;
-        if (generator != vertices.generator || !(base == vertices.baseColour) || (ratio && madeForCount != n)) {
+        // A table far longer than the set (after a large trim) is made anew rather than kept.
+        const bool oversized = colours.size() > 2 * size_t(n) + 4096;
+        if (generator != vertices.generator || !(base == vertices.baseColour) || (ratio && madeForCount != n) ||
+            oversized) {
             generator = vertices.generator;
             base = vertices.baseColour;
             rainbow = RainbowState();
             colours.clear();
+            if (oversized)
+                colours.shrink_to_fit();
         }
         madeForCount = n;
+        // Grown by push_back alone: reserving the new count at every tick would copy the table.
         if (colours.size() < n) {
-            colours.reserve(n);
             for (uint32_t i = uint32_t(colours.size()); i < n; i++) {
                 if (ratio) {
                     VrFloatColour colour = base;
