@@ -331,7 +331,7 @@ struct Mesh {
 constexpr Mesh Meshes[] = {{12, 12, 8, 8}, {10, 8, 8, 2}, {8, 6, 6, 1}};
 // Spheres at least this many pixels wide at the centre of the set are meshed in full, and those
 // of less than half as many in the coarsest mesh.
-constexpr double FullDetailPixels = 16.0;
+constexpr double FullDetailPixels = 24.0;
 
 }  // namespace
 

@@ -378,8 +378,9 @@ TEST_F(VerticesDrawing, SpheresAFewPixelsWideAreMeshedCoarselyWithinTheirToleran
         // share of them off by more than 16 levels. The highlights of small spheres move most.
         double meanLevels, beyondShare;
     } cases[] = {
-        {2.5f, 0, 0},     // 20 pixels: the full mesh, as before
-        {1.5f, 9, 0.13},  // 12 pixels: 10 x 8
+        {3.2f, 0, 0},       // 25.6 pixels: the full mesh, as before
+        {1.5f, 9, 0.13},    // 12 pixels: 10 x 8
+        {1.25f, 20, 0.28},  // 10 pixels: 8 x 6
         {0.75f, 28, 0.36},  // 6 pixels: 8 x 6
     };
     std::vector<VrVector3> points;
