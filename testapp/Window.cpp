@@ -192,6 +192,13 @@ void Window::buildScene()
     quickViewer->setTurbo(true);
 }
 
+void Window::setPointCounts(uint32_t maximum, uint32_t added)
+{
+    maxPoints = std::min(maximum, MaxPointsLimit);
+    addPoints = std::min(added, AddPointsLimit);
+    getApp()->refresh();
+}
+
 void Window::armTimer()
 {
     getApp()->addTimeout(this, 0, TickMilliseconds);
@@ -204,14 +211,10 @@ void Window::generatePoints(uint32_t n)
 
 int32_t Window::onTimeout(VrObject*, VrSelector, void*)
 {
-    // A tick that fails still arms the next one.
-    try {
-        addNewPoints();
-    } catch (...) {
-        armTimer();
-        throw;
-    }
+    // Armed before the work, so that the work does not stretch the period; a tick that fails
+    // has armed the next one all the same.
     armTimer();
+    addNewPoints();
     return 1;
 }
 

@@ -61,6 +61,8 @@ public:
     const LorenzGenerator& getGenerator() const { return generator; }
     uint32_t getMaxPoints() const { return maxPoints; }
     uint32_t getAddPoints() const { return addPoints; }
+    // What the spinners set, held to the same limits; for programs that drive the window.
+    void setPointCounts(uint32_t maximum, uint32_t added);
     VrGLVisual* getGLVisual() const { return glVisual.get(); }
     VrPacker* getFancyFrame() const { return fancyFrame; }
     VrPacker* getQuickFrame() const { return quickFrame; }

@@ -26,7 +26,7 @@ public:
                                      uint32_t index, void** context);
 
     // No vertices, point size 4, line width 1, drawn as a smooth-shaded surface.
-    VrGLVertices() = default;
+    VrGLVertices();
     // The vertex array is not copied: see setVertices.
     VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
                  float pointSize, float lineWidth);
@@ -54,8 +54,9 @@ public:
     // keeps for the old one is freed.
     void setColourGenerator(ColourGenerator generator, void* context);
 
-    // Every list is rebuilt at its next use; for vertex values changed in place.
-    void markListsDirty() { dirtyLists = AllLists; }
+    // Every list of the vertices is rebuilt at its next use; for vertex values changed in place.
+    // The sphere and the cylinder depend on the sizes only and stay.
+    void markListsDirty() { dirtyLists |= VertexLists; }
     bool isListDirty(int form) const { return (dirtyLists >> form) & 1; }
 
     // Base colour at the first vertex down to black at the last.
@@ -75,7 +76,8 @@ public:
         ListSphere = 2,     // one sphere of the point size
         ListPick = 3,       // geometry without colours, for selection
         ListPickTurbo = 4,  // the same in the fast form
-        ListCount = 5,
+        ListCylinder = 5,   // one cylinder of the line width and of unit length, stretched per segment
+        ListCount = 6,
     };
     // The first of the ListCount list names, 0 until first drawn. Drawn in a view of another
     // list space, the set makes its lists anew there.
@@ -98,15 +100,28 @@ public:
 
 private:
     static constexpr uint8_t AllLists = (1u << ListCount) - 1;
+    static constexpr uint8_t VertexLists =
+        (1u << ListDraw) | (1u << ListDrawTurbo) | (1u << ListPick) | (1u << ListPickTurbo);
 
+    // The colours of a built-in generator, by vertex index.
+    struct ColourTable;
+
+    // Points and lines coloured by a built-in generator are drawn straight from the caller's
+    // array with the colours of the table, so that new values cost no compile: the colours
+    // belong to the indices and stay. Answers false when the set needs its list instead.
+    bool drawFromArrays(VrGLSceneView& view, bool forPick);
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
-    void compileSphere();
+    // How finely the sphere and the cylinder are meshed: 0 as always, higher coarser, for sets
+    // whose spheres come out only a few pixels wide in the current projection.
+    int detailLevel() const;
+    void compileSphere(int level);
+    void compileCylinder(int level);
     void emitPoints(VrGLSceneView& view, bool forPick, bool solid);
     void emitLines(VrGLSceneView& view, bool forPick, bool solid);
     void applyVertexColour(VrGLSceneView& view, uint32_t index, uint32_t stride, bool solid);
     uint32_t strideFor(const VrGLSceneView& view) const;
-    void cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const;
+    void cylinder(const VrVector3& from, const VrVector3& to) const;
     void releaseGeneratorState();
     void releaseLists();
     void adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t count);
@@ -125,4 +140,7 @@ private:
     VrFloatColour baseColour{1.0f, 1.0f, 1.0f, 1.0f};
     ColourGenerator generator = nullptr;
     void* context = nullptr;
+    std::unique_ptr<ColourTable> colourTable;
+    // The detail the sphere and the cylinder lists were made with.
+    int shapeLevel = 0;
 };

@@ -296,6 +296,9 @@ private:
 
     std::vector<Input> inputs;
     std::vector<Paint> paints;
+    // Set while a native event is dispatched: the paints it asks for go before those of ticks, so
+    // that what the user did shows before the next slow frame.
+    bool dispatchingNative = false;
 
     VrPostedMessage* posted = nullptr;
     VrPostedMessage* lastPosted = nullptr;

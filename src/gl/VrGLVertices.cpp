@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 VR_IMPLEMENT(VrGLVertices, VrGLShape)
 
@@ -29,7 +30,61 @@ void freeRainbowState(void** context)
     *context = nullptr;
 }
 
+void stepRainbow(RainbowState& state)
+{
+    for (int c = 0; c < 3; c++) {
+        state.colour[c] += state.step[c];
+        if (state.colour[c] < 0.05f || state.colour[c] >= 1.0f)
+            state.step[c] = -state.step[c];
+    }
+}
+
 }  // namespace
+
+// The rainbow's colour at an index does not depend on the count, so its table only grows; the
+// ratio generators' colours all change with the count and are made anew when it does.
+struct VrGLVertices::ColourTable {
+    ColourGenerator generator = nullptr;
+    VrFloatColour base;
+    uint32_t madeForCount = 0;
+    RainbowState rainbow;
+    std::vector<std::array<float, 4>> colours;
+
+    const std::array<float, 4>* update(const VrGLVertices& vertices, VrGLSceneView& view)
+    {
+        const uint32_t n = vertices.storedCount;
+        const bool ratio = vertices.generator != &rainbowColourGenerator;
+        // A table far longer than the set (after a large trim) is made anew rather than kept.
+        const bool oversized = colours.size() > 2 * size_t(n) + 4096;
+        if (generator != vertices.generator || !(base == vertices.baseColour) || (ratio && madeForCount != n) ||
+            oversized) {
+            generator = vertices.generator;
+            base = vertices.baseColour;
+            rainbow = RainbowState();
+            colours.clear();
+            if (oversized)
+                colours.shrink_to_fit();
+        }
+        madeForCount = n;
+        // Grown by push_back alone: reserving the new count at every tick would copy the table.
+        if (colours.size() < n) {
+            for (uint32_t i = uint32_t(colours.size()); i < n; i++) {
+                if (ratio) {
+                    VrFloatColour colour = base;
+                    void* unused = nullptr;
+                    generator(colour, vertices, view, i, &unused);
+                    colours.push_back(colour.values());
+                } else {
+                    stepRainbow(rainbow);
+                    colours.push_back({rainbow.colour[0], rainbow.colour[1], rainbow.colour[2], rainbow.colour[3]});
+                }
+            }
+        }
+        return colours.data();
+    }
+};
+
+VrGLVertices::VrGLVertices() = default;
 
 VrGLVertices::VrGLVertices(float x, float y, float z, uint32_t options, const VrVector3* vertices, uint32_t count,
                            float pointSize, float lineWidth)
@@ -74,13 +129,13 @@ void VrGLVertices::adoptVertices(std::unique_ptr<VrVector3[]> array, uint32_t ne
 void VrGLVertices::setPointSize(float size)
 {
     pointPixels = size;
-    markListsDirty();
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::setLineWidth(float width)
 {
     linePixels = width;
-    markListsDirty();
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::setColour(const VrFloatColour& colour)
@@ -128,7 +183,8 @@ void VrGLVertices::render(VrGLSceneView& view)
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glPushMatrix();
     glTranslatef(position().x, position().y, position().z);
-    callList(view, false, false);
+    if (!drawFromArrays(view, false))
+        callList(view, false, false);
     glPopMatrix();
     glPopAttrib();
 }
@@ -138,7 +194,8 @@ void VrGLVertices::renderForPick(VrGLSceneView& view)
     glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
     glPushMatrix();
     glTranslatef(position().x, position().y, position().z);
-    callList(view, true, false);
+    if (!drawFromArrays(view, true))
+        callList(view, true, false);
     glPopMatrix();
     glPopAttrib();
 }
@@ -146,6 +203,54 @@ void VrGLVertices::renderForPick(VrGLSceneView& view)
 void VrGLVertices::renderShape(VrGLSceneView& view)
 {
     callList(view, false, true);
+}
+
+bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
+{
+    // Other generators may depend on the view or on state of their own: their colours are
+    // asked for anew at every compile.
+    if (generator != &rainbowColourGenerator && generator != &darkerColourGenerator &&
+        generator != &brighterColourGenerator)
+        return false;
+    if (storedCount == 0 || !(options() & (VerticesPoints | VerticesLines)))
+        return true;
+    const std::array<float, 4>* colours = nullptr;
+    if (!forPick) {
+        // Without memory for the table the set is drawn from its list as before.
+        try {
+            if (!colourTable)
+                colourTable = std::make_unique<ColourTable>();
+            colours = colourTable->update(*this, view);
+        } catch (const std::bad_alloc&) {
+            colourTable.reset();
+            return false;
+        }
+    }
+    // The fast form's stride: every fourth vertex, in the colour the list would give it.
+    const uint32_t stride = strideFor(view);
+    const GLsizei drawn = GLsizei((uint64_t(storedCount) + stride - 1) / stride);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, GLsizei(sizeof(VrVector3) * stride), vertexData);
+    if (colours) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, GLsizei(sizeof(std::array<float, 4>) * stride), colours);
+    }
+    if (options() & VerticesPoints) {
+        if (!forPick)
+            glPointSize(pointPixels);
+        glDrawArrays(GL_POINTS, 0, drawn);
+    }
+    if (options() & VerticesLines) {
+        if (!forPick)
+            glLineWidth(linePixels);
+        const GLenum mode = (options() & VerticesLineLoop)       ? GL_LINE_LOOP
+                            : (options() & VerticesLineSegments) ? GL_LINES
+                                                                 : GL_LINE_STRIP;
+        glDrawArrays(mode, 0, drawn);
+    }
+    glPopClientAttrib();
+    return true;
 }
 
 void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
@@ -167,9 +272,18 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
     // The options are changed directly by their users, so a list also counts as dirty when it
     // was compiled from other options or in the other form.
     const uint64_t key = (uint64_t(solid) << 32) | options();
+    // The set's list calls the sphere and the cylinder by name: a new detail remakes only them.
+    if (solid) {
+        const int level = detailLevel();
+        if (level != shapeLevel)
+            dirtyLists |= (1u << ListSphere) | (1u << ListCylinder);
+        if (isListDirty(ListSphere))
+            compileSphere(level);
+        if (isListDirty(ListCylinder))
+            compileCylinder(level);
+        shapeLevel = level;
+    }
     if (isListDirty(form) || compiledAs[form] != key) {
-        if (solid && isListDirty(ListSphere))
-            compileSphere();
         glNewList(firstList + form, GL_COMPILE);
         if (storedCount > 0) {
             if (solid) {
@@ -204,18 +318,77 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
     glCallList(firstList + form);
 }
 
-void VrGLVertices::compileSphere()
+namespace {
+
+// Slices and stacks of the sphere, and slices and stacks of the cylinder, by detail level. The
+// cylinder's sides are straight, so its stacks only carry the shading along it; with the viewer
+// near, the highlight moves a little along a coarse one.
+struct Mesh {
+    int sphereSlices, sphereStacks, cylinderSlices, cylinderStacks;
+};
+constexpr Mesh Meshes[] = {{12, 12, 8, 8}, {10, 8, 8, 2}, {8, 6, 6, 1}};
+// Spheres at least this many pixels wide at the centre of the set are meshed in full, and those
+// of less than half as many in the coarsest mesh.
+constexpr double FullDetailPixels = 24.0;
+
+}  // namespace
+
+int VrGLVertices::detailLevel() const
+{
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The depth of the box's centre in eye space: the spheres nearer than it come out larger,
+    // those beyond it smaller. A set whose centre is not before the eye is meshed in full.
+    const VrBox3 box = range();
+    const VrVector3 centre = (box.lower + box.upper) * 0.5f;
+    const double eyeZ = model[2] * centre.x + model[6] * centre.y + model[10] * centre.z + model[14];
+    if (projection[11] != 0.0 && eyeZ > -1e-6)
+        return 0;
+    // Two points a sphere's width apart across the view at that depth, as pixels apart.
+    auto pixelX = [&](double x) {
+        const double clipX = projection[0] * x + projection[8] * eyeZ + projection[12];
+        const double clipW = projection[3] * x + projection[11] * eyeZ + projection[15];
+        return clipW != 0.0 ? clipX / clipW * viewport[2] * 0.5 : 0.0;
+    };
+    const double pixels = std::abs(pixelX(pointPixels) - pixelX(0.0));
+    if (!(pixels < FullDetailPixels))
+        return 0;
+    return pixels < FullDetailPixels * 0.5 ? 2 : 1;
+}
+
+void VrGLVertices::compileSphere(int level)
 {
     GLUquadric* quadric = gluNewQuadric();
     glNewList(firstList + ListSphere, GL_COMPILE);
     if (quadric != nullptr) {
         gluQuadricDrawStyle(quadric, GLU_FILL);
-        gluSphere(quadric, pointPixels * 0.5, 12, 12);
+        gluSphere(quadric, pointPixels * 0.5, Meshes[level].sphereSlices, Meshes[level].sphereStacks);
     }
     glEndList();
     if (quadric != nullptr)
         gluDeleteQuadric(quadric);
     dirtyLists &= uint8_t(~(1u << ListSphere));
+}
+
+void VrGLVertices::compileCylinder(int level)
+{
+    // One mesh for every segment, placed and stretched by the matrix. Compiling a quadric per
+    // segment into the set's list made the driver keep memory it never gave back, and cost the
+    // most of each compile.
+    GLUquadric* quadric = gluNewQuadric();
+    glNewList(firstList + ListCylinder, GL_COMPILE);
+    if (quadric != nullptr) {
+        gluQuadricDrawStyle(quadric, GLU_FILL);
+        const double radius = linePixels * 0.5;
+        gluCylinder(quadric, radius, radius, 1.0, Meshes[level].cylinderSlices, Meshes[level].cylinderStacks);
+    }
+    glEndList();
+    if (quadric != nullptr)
+        gluDeleteQuadric(quadric);
+    dirtyLists &= uint8_t(~(1u << ListCylinder));
 }
 
 uint32_t VrGLVertices::strideFor(const VrGLSceneView& view) const
@@ -269,19 +442,14 @@ void VrGLVertices::emitLines(VrGLSceneView& view, bool forPick, bool solid)
         }
         return;
     }
-    GLUquadric* quadric = gluNewQuadric();
-    if (quadric == nullptr)
-        return;
-    gluQuadricDrawStyle(quadric, GLU_FILL);
     for (uint64_t i = 0; i + 1 < storedCount; i += stride) {
         if (!forPick)
             applyVertexColour(view, uint32_t(i), stride, true);
-        cylinder(quadric, vertexData[i], vertexData[i + 1]);
+        cylinder(vertexData[i], vertexData[i + 1]);
     }
-    gluDeleteQuadric(quadric);
 }
 
-void VrGLVertices::cylinder(void* quadric, const VrVector3& from, const VrVector3& to) const
+void VrGLVertices::cylinder(const VrVector3& from, const VrVector3& to) const
 {
     const VrVector3 d = to - from;
     const float length = d.length();
@@ -304,8 +472,10 @@ void VrGLVertices::cylinder(void* quadric, const VrVector3& from, const VrVector
     }
     if (sine > 0.0f || d.z < 0.0f)
         glRotatef(angle, axis.x, axis.y, axis.z);
-    const double radius = linePixels * 0.5;
-    gluCylinder(static_cast<GLUquadric*>(quadric), radius, radius, length, 8, 8);
+    // The mesh's side normals lie across its axis, so stretching along the axis leaves the
+    // lighting as a mesh of the full length would have it.
+    glScalef(1.0f, 1.0f, length);
+    glCallList(firstList + ListCylinder);
     glPopMatrix();
 }
 
@@ -355,6 +525,7 @@ void VrGLVertices::load(VrStream& stream)
     pointPixels = storedPointSize;
     baseColour = storedColour;
     adoptVertices(std::move(array), stored);
+    dirtyLists = AllLists;
 }
 
 void VrGLVertices::darkerColourGenerator(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView&,
@@ -397,11 +568,7 @@ void VrGLVertices::rainbowColourGenerator(VrFloatColour& colour, const VrGLVerti
     }
     if (state == nullptr)
         return;
-    for (int c = 0; c < 3; c++) {
-        state->colour[c] += state->step[c];
-        if (state->colour[c] < 0.05f || state->colour[c] >= 1.0f)
-            state->step[c] = -state->step[c];
-    }
+    stepRainbow(*state);
     colour = {state->colour[0], state->colour[1], state->colour[2], state->colour[3]};
     if (index == vertices.vertexCount() - 1)
         freeRainbowState(context);

@@ -71,6 +71,12 @@ void VrEventLoop::unlock()
 
 void VrEventLoop::dispatchMessage(VrNativeEvent& event)
 {
+    struct Restore {
+        bool& flag;
+        bool outer;
+        ~Restore() { flag = outer; }
+    } restore{dispatchingNative, dispatchingNative};
+    dispatchingNative = true;
     translation->translate(event);
 }
 
@@ -633,7 +639,11 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
             paint.bottom = std::max(paint.bottom, y + height);
             return;
         }
-    paints.push_back(Paint{window, x, y, x + width, y + height});
+    const Paint paint{window, x, y, x + width, y + height};
+    if (dispatchingNative)
+        paints.insert(paints.begin(), paint);
+    else
+        paints.push_back(paint);
 }
 
 namespace {
@@ -665,6 +675,9 @@ bool VrEventLoop::flushPaints()
         translation->send(paint.window, MsgPaint, false);
         record.synthetic = false;
         any = true;
+        // Input that came during a slow frame goes before the next one.
+        if (source->pending())
+            break;
     }
     return any;
 }
@@ -773,10 +786,11 @@ bool VrEventLoop::nextEvent(VrNativeEvent& event, bool blocking)
     if (source->pending() && source->nextEvent(event))
         return true;
     // Paints wait until the window system has nothing more queued, so exposures merge.
-    if (flushPaints())
-        return false;
+    const bool painted = flushPaints();
+    // One idle step in every turn, painted or not: a tick whose frames outlast its period is due
+    // again at every turn, and would otherwise hold the layout and the update pass back for good.
     bool finished = runIdleStep();
-    if (!finished || chores || !blocking || (invocationTop && invocationTop->done)) {
+    if (painted || !finished || chores || !blocking || (invocationTop && invocationTop->done)) {
         // Without waiting, posted messages would otherwise sit until a native event came.
         if (!blocking)
             processPosted();

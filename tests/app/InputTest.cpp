@@ -470,3 +470,93 @@ TEST_F(InputTest, PrimarySelectionIsServedToOtherClients)
     EXPECT_EQ(readByAnotherClient("primary"), "selected words");
     EXPECT_GE(recorder.count(MsgSelectionRequest, 1), 1u);
 }
+
+namespace {
+
+// A clock moved only by the slow tick below, in microseconds.
+std::atomic<int64_t> slowTickNow{5000000};
+int64_t slowTickClock()
+{
+    return slowTickNow.load();
+}
+
+} // namespace
+
+TEST_F(InputTest, ATickOutlastingItsPeriodStillLetsTheUpdatePassChoresAndInputThrough)
+{
+    PaintRecorder* canvas = new PaintRecorder(shell, LayoutExplicit, 180, 100, 80, 60);
+    showShell();
+    loop->setClock(&slowTickClock);
+    // Every tick arms the next one for 100 ms, then takes 150 ms of the loop's time and asks for a
+    // frame: it is due again at every turn, as a tick whose frames take longer than its period.
+    Recorder ticker;
+    ticker.onMessage = [&](VrSelector, void*) {
+        loop->addTimeout(&ticker, 1, 100);
+        slowTickNow += 150000;
+        canvas->update();
+    };
+    loop->addTimeout(&ticker, 1, 100);
+    slowTickNow += 100000;
+    size_t updates = 0;
+    recorder.onMessage = [&](const InputRecorder::Seen& seen) {
+        if (seen.type == MsgUpdate)
+            updates++;
+    };
+    Recorder chore;
+    loop->addChore(&chore, 4);
+    // A handled message starts the update pass over the shell and its children.
+    Recorder handled(1);
+    loop->post(nullptr, &handled, vrSelector(MsgCommand, 1));
+
+    click(1, ShellX + 100 + 5, ShellY + 30 + 5);
+    EXPECT_TRUE(runUntil([&] { return recorder.count(MsgLeftButtonRelease, 3) > 0; }));
+    EXPECT_TRUE(runUntil([&] { return chore.count(MsgChore) > 0 && updates >= 3; }))
+        << chore.count(MsgChore) << " chores, " << updates << " updates";
+    EXPECT_GT(ticker.count(MsgTimeout), 2u) << "the tick kept running";
+    EXPECT_FALSE(canvas->paints.empty());
+    loop->removeTimeout(&ticker, 1);
+    loop->setClock(nullptr);
+}
+
+namespace {
+
+// Notes the order in which windows of a test are painted.
+class OrderedPaint : public VrWindow {
+public:
+    OrderedPaint(VrComposite* parent, std::vector<VrWindow*>& order, int x)
+        : VrWindow(parent, LayoutExplicit, x, 120, 40, 40), order(order)
+    {
+    }
+    int32_t handle(VrObject* sender, VrSelector selector, void* data) override
+    {
+        if (vrSelectorType(selector) == MsgPaint)
+            order.push_back(this);
+        return VrWindow::handle(sender, selector, data);
+    }
+
+private:
+    std::vector<VrWindow*>& order;
+};
+
+} // namespace
+
+TEST_F(InputTest, WhatAClickAsksToRepaintIsPaintedBeforeAFrameATickAskedForEarlier)
+{
+    std::vector<VrWindow*> order;
+    auto* frame = new OrderedPaint(shell, order, 20);
+    auto* button = new OrderedPaint(shell, order, 100);
+    button->setTarget(&recorder);
+    button->setSelector(7);
+    showShell();
+    recorder.onMessage = [&](const InputRecorder::Seen& seen) {
+        if (seen.type == MsgLeftButtonRelease && seen.id == 7)
+            button->update();
+    };
+    order.clear();
+    // The tick's frame is asked for first; the click is in the queue before the loop runs again.
+    frame->update();
+    click(1, ShellX + 100 + 5, ShellY + 120 + 5);
+    ASSERT_TRUE(runUntil([&] { return order.size() >= 2; }));
+    EXPECT_EQ(order[0], button);
+    EXPECT_EQ(order[1], frame);
+}

@@ -5,9 +5,13 @@
 #include "VrGLShape.h"
 #include "VrGLVertices.h"
 
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -57,15 +61,28 @@ TEST_F(VerticesDrawing, EachFormIsCompiledOncePerDirtyMarkHoweverOftenItIsDrawn)
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 3);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListPick), 1) << "compiled only when next used";
 
-    // The solid form: the sphere list once, the set's list once, though the shape drawing
-    // calls it once per style.
+    // The solid form: the sphere and the cylinder lists once, the set's list once, though the
+    // shape drawing calls it once per style.
     vertices.setOptions(vertices.options() | ShapeDrawSurface | ShapeSmoothShading | ShapeDrawLines);
     resetCompiles();
     for (int i = 0; i < 4; i++)
         vertices.render(view);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
     EXPECT_EQ(compilesOf(base + VrGLVertices::ListSphere), 1);
-    EXPECT_EQ(totalCompiles(), 2);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListCylinder), 1);
+    EXPECT_EQ(totalCompiles(), 3);
+
+    // New vertex values rebuild the set's list around the same sphere and cylinder; a new line
+    // width rebuilds the cylinder.
+    resetCompiles();
+    vertices.markListsDirty();
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 1);
+    EXPECT_EQ(totalCompiles(), 1);
+    vertices.setLineWidth(2);
+    vertices.render(view);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListCylinder), 1);
+    EXPECT_EQ(compilesOf(base + VrGLVertices::ListDraw), 2);
 }
 
 TEST_F(VerticesDrawing, APickBetweenDirtyMarkAndPaintLeavesTheLitSpheresDrawn)
@@ -191,6 +208,49 @@ TEST_F(VerticesDrawing, TheLineOptionsChooseStripLoopOrPairs)
     }
 }
 
+// Where the drawn pixels lie: the mean window position and depth of those off the background.
+struct Coverage {
+    int pixels = 0;
+    double x = 0, y = 0, depth = 0;
+};
+
+Coverage coverage(int size)
+{
+    std::vector<unsigned char> rgba(size_t(size) * size * 4);
+    std::vector<float> depths(size_t(size) * size);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    Coverage result;
+    for (int y = 0; y < size; y++)
+        for (int x = 0; x < size; x++) {
+            const size_t at = size_t(y) * size + x;
+            if (rgba[at * 4] == 0 && rgba[at * 4 + 1] == 0 && rgba[at * 4 + 2] == 0)
+                continue;
+            result.pixels++;
+            result.x += x + 0.5;
+            result.y += y + 0.5;
+            result.depth += depths[at];
+        }
+    if (result.pixels > 0) {
+        result.x /= result.pixels;
+        result.y /= result.pixels;
+        result.depth /= result.pixels;
+    }
+    return result;
+}
+
+// The whole image as bytes, bottom row first.
+std::vector<unsigned char> image(int size)
+{
+    std::vector<unsigned char> rgba(size_t(size) * size * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
 {
     struct Case {
@@ -202,23 +262,169 @@ TEST_F(VerticesDrawing, CylindersRunFromEachVertexToTheNextInEveryDirection)
         {{1, 0, -1}, {-1, 2, 1}},
         {{-2, 0, 0}, {2, 0, 0}},
     };
+    // Seen from aside, so that no tube is edge-on, and unlit: every pixel of it is white.
+    glRotatef(35, 1, 0.3f, 0);
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
     for (const Case& c : cases) {
         const VrVector3 points[] = {c.from, c.to};
         VrGLVertices vertices(0, 0, 0, VerticesLines | ShapeDrawSurface, points, 2, 4, 0.5f);
         vertices.setVertices(points, 2);
-        Feedback fed = capture([&] { vertices.render(view); });
-        ASSERT_FALSE(fed.polygonCorners.empty());
-        // The mesh is symmetric about its axis: its corners average to the segment's middle.
-        VrVector3 sum;
-        for (const FedVertex& v : fed.polygonCorners)
-            sum += VrVector3(v.x, v.y, v.z);
-        const VrVector3 centre = sum * (1.0f / float(fed.polygonCorners.size()));
-        const VrVector3 expected = windowOf((c.from + c.to) * 0.5f);
-        EXPECT_NEAR(centre.x, expected.x, 0.05f) << c.to.z;
-        EXPECT_NEAR(centre.y, expected.y, 0.05f) << c.to.z;
-        EXPECT_NEAR(centre.z, expected.z, 0.002f) << c.to.z;
-        for (const FedVertex& v : fed.polygonCorners)
-            ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+        clear(0, 0, 0);
+        vertices.render(view);
+        const Coverage drawn = coverage(Size);
+        ASSERT_GT(drawn.pixels, 20) << c.to.z;
+        // The tube is symmetric about its middle, and so is its picture.
+        const VrVector3 middle = (c.from + c.to) * 0.5f;
+        GLdouble x = 0, y = 0, z = 0;
+        gluProject(middle.x, middle.y, middle.z, model, projection, viewport, &x, &y, &z);
+        EXPECT_NEAR(drawn.x, x, 0.5) << c.to.z;
+        EXPECT_NEAR(drawn.y, y, 0.5) << c.to.z;
+        // Its near side lies a radius at most before the axis: 0.0125 in depth.
+        EXPECT_NEAR(drawn.depth, z, 0.015) << c.to.z;
+    }
+}
+
+TEST_F(VerticesDrawing, AStretchedCylinderLightsLikeOneOfTheFullLength)
+{
+    // A lit segment along x, and beside it the quadric the set once compiled for it.
+    const VrVector3 points[] = {{-3, -1, 0}, {3, -1, 0}};
+    VrGLVertices vertices(0, 0, 0, VerticesLines | ShapeDrawSurface | ShapeSmoothShading, points, 2, 4, 2);
+    vertices.setVertices(points, 2);
+    const float position[4] = {-1, 2, 5, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+    clear(0, 0, 0);
+    vertices.render(view);
+    const std::vector<unsigned char> stretched = image(Size);
+
+    clear(0, 0, 0);
+    VrGLShape lit(0, 0, 0, ShapeDrawSurface | ShapeSmoothShading);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_AUTO_NORMAL);
+    // The set's white base colour enters as the diffuse colour.
+    const std::array<float, 4> ambient = lit.material(0).ambient.values(), diffuse = {1, 1, 1, 1},
+                               specular = lit.material(0).specular.values();
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular.data());
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, lit.material(0).shininess);
+    glPushMatrix();
+    glTranslatef(-3, -1, 0);
+    glRotatef(90, 0, 1, 0);
+    GLUquadric* quadric = gluNewQuadric();
+    gluCylinder(quadric, 1, 1, 6, 8, 8);
+    gluDeleteQuadric(quadric);
+    glPopMatrix();
+    glPopAttrib();
+    const std::vector<unsigned char> whole = image(Size);
+
+    int covered = 0, edgeOnly = 0, largestInside = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        const bool inWhole = whole[i] || whole[i + 1] || whole[i + 2];
+        const bool inStretched = stretched[i] || stretched[i + 1] || stretched[i + 2];
+        covered += inWhole;
+        if (inWhole != inStretched) {
+            edgeOnly++;
+            continue;
+        }
+        for (size_t c = 0; c < 3; c++)
+            largestInside = std::max(largestInside, std::abs(int(whole[i + c]) - int(stretched[i + c])));
+    }
+    ASSERT_GT(covered, 400);
+    // Rounding may move an edge by a pixel here and there; the shading inside is the same.
+    EXPECT_LE(edgeOnly, 6);
+    EXPECT_LE(largestInside, 2);
+}
+
+// How far one picture is from another over the pixels either covers.
+struct Difference {
+    int covered = 0;
+    int beyond16 = 0;  // pixels off by more than 16 levels in some channel
+    double mean = 0;   // mean of the largest channel difference
+};
+
+Difference difference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    Difference result;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (!(a[i] || a[i + 1] || a[i + 2] || b[i] || b[i + 1] || b[i + 2]))
+            continue;
+        result.covered++;
+        int worst = 0;
+        for (size_t c = 0; c < 3; c++)
+            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        sum += worst;
+        result.beyond16 += worst > 16;
+    }
+    result.mean = result.covered ? sum / result.covered : 0;
+    return result;
+}
+
+TEST_F(VerticesDrawing, SpheresAFewPixelsWideAreMeshedCoarselyWithinTheirTolerance)
+{
+    // A grid of lit spheres, drawn by the set and, as it once drew them, in the full 12 x 12 mesh.
+    const float position[4] = {-1, 2, 5, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glEnable(GL_LIGHT0);
+    struct Case {
+        float size;  // the sphere's diameter, 8 pixels a unit
+        // The tolerance: the mean difference over the covered pixels, in levels of 255, and the
+        // share of them off by more than 16 levels. The highlights of small spheres move most.
+        double meanLevels, beyondShare;
+    } cases[] = {
+        {3.2f, 0, 0},       // 25.6 pixels: the full mesh, as before
+        {1.5f, 9, 0.13},    // 12 pixels: 10 x 8
+        {1.25f, 20, 0.28},  // 10 pixels: 8 x 6
+        {0.75f, 28, 0.36},  // 6 pixels: 8 x 6
+    };
+    std::vector<VrVector3> points;
+    for (int y = -1; y <= 1; y++)
+        for (int x = -1; x <= 1; x++)
+            points.push_back({x * 2.5f, y * 2.5f, 0});
+    for (const Case& c : cases) {
+        VrGLVertices vertices(0, 0, 0, VerticesPoints | ShapeDrawSurface | ShapeSmoothShading, points.data(),
+                              uint32_t(points.size()), c.size, 1);
+        vertices.setVertices(points.data(), uint32_t(points.size()));
+        vertices.boundingBox();
+        clear(0, 0, 0);
+        vertices.render(view);
+        const std::vector<unsigned char> coarse = image(Size);
+
+        clear(0, 0, 0);
+        VrGLShape lit(0, 0, 0, ShapeDrawSurface | ShapeSmoothShading);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_AUTO_NORMAL);
+        const std::array<float, 4> ambient = lit.material(0).ambient.values(), diffuse = {1, 1, 1, 1},
+                                   specular = lit.material(0).specular.values();
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular.data());
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, lit.material(0).shininess);
+        GLUquadric* quadric = gluNewQuadric();
+        for (const VrVector3& p : points) {
+            glPushMatrix();
+            glTranslatef(p.x, p.y, p.z);
+            gluSphere(quadric, c.size * 0.5, 12, 12);
+            glPopMatrix();
+        }
+        const std::vector<unsigned char> whole = image(Size);
+        gluDeleteQuadric(quadric);
+        glPopAttrib();
+
+        const Difference d = difference(coarse, whole);
+        ASSERT_GT(d.covered, 9 * 20) << c.size;
+        EXPECT_LE(d.mean, c.meanLevels) << c.size << ": " << d.beyond16 << " of " << d.covered << " beyond 16";
+        EXPECT_LE(d.beyond16, int(c.beyondShare * d.covered)) << c.size << ", mean " << d.mean;
+        if (c.meanLevels > 0) {
+            EXPECT_GT(d.mean, 0.5) << c.size << ": drawn in a coarser mesh";
+        }
     }
 }
 
@@ -266,6 +472,78 @@ TEST_F(VerticesDrawing, PixelsShowThePointsAndTheStripInTheirGeneratedColours)
     expectPixel(40, 36, {0, 0, 255}, "beside the strip");
 }
 
+// The same colours through a generator the set does not know, which it compiles into its lists
+// as every set once did.
+void listedRainbow(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                   void** context)
+{
+    VrGLVertices::rainbowColourGenerator(colour, vertices, view, index, context);
+}
+void listedDarker(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                  void** context)
+{
+    VrGLVertices::darkerColourGenerator(colour, vertices, view, index, context);
+}
+void listedBrighter(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                    void** context)
+{
+    VrGLVertices::brighterColourGenerator(colour, vertices, view, index, context);
+}
+
+TEST_F(VerticesDrawing, ArraysOfAGrowingAndTrimmedSetDrawWhatTheWholeListDrawsWithoutCompiling)
+{
+    // A spiral of points, renewed as the test program's tick renews its own: new ones at the end,
+    // as many old ones dropped at the front.
+    constexpr uint32_t Kept = 48, Added = 5;
+    std::vector<VrVector3> all;
+    for (uint32_t i = 0; i < Kept + 4 * Added; i++) {
+        const float angle = float(i) * 0.4f, radius = 0.6f + float(i) * 0.045f;
+        all.push_back({radius * std::cos(angle), radius * std::sin(angle), float(i % 7) * 0.1f - 0.3f});
+    }
+    struct Case {
+        VrGLVertices::ColourGenerator known, listed;
+        bool turbo;
+    } cases[] = {
+        {&VrGLVertices::rainbowColourGenerator, &listedRainbow, false},
+        {&VrGLVertices::rainbowColourGenerator, &listedRainbow, true},
+        {&VrGLVertices::darkerColourGenerator, &listedDarker, false},
+        {&VrGLVertices::brighterColourGenerator, &listedBrighter, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<VrVector3> points(all.begin(), all.begin() + Kept);
+        VrGLVertices arrays(0, 0, 0, VerticesPoints | VerticesLines, nullptr, 0, 3, 2);
+        arrays.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+        arrays.setColourGenerator(c.known, nullptr);
+        for (uint32_t tick = 0; tick < 4; tick++) {
+            if (tick > 0) {
+                points.erase(points.begin(), points.begin() + Added);
+                points.insert(points.end(), all.begin() + Kept + (tick - 1) * Added,
+                              all.begin() + Kept + tick * Added);
+            }
+            arrays.setVertices(points.data(), uint32_t(points.size()));
+            arrays.markListsDirty();
+            view.setTurbo(c.turbo);
+            resetCompiles();
+            clear(0, 0, 0);
+            arrays.render(view);
+            EXPECT_EQ(totalCompiles(), 0) << "tick " << tick;
+            const std::vector<unsigned char> drawn = image(Size);
+
+            VrGLVertices listed(0, 0, 0, VerticesPoints | VerticesLines, points.data(), uint32_t(points.size()), 3, 2);
+            listed.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+            listed.setColourGenerator(c.listed, nullptr);
+            clear(0, 0, 0);
+            listed.render(view);
+            const std::vector<unsigned char> whole = image(Size);
+            EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](unsigned char b) { return b != 0; }), 300);
+            EXPECT_TRUE(drawn == whole) << "tick " << tick << (c.turbo ? ", fast form" : "");
+            // The listed rainbow lets go of its state at the last vertex, which the fast form skips.
+            view.setTurbo(false);
+            listed.render(view);
+        }
+    }
+}
+
 TEST_F(VerticesDrawing, APlainShapeDrawsNothingInTheFastFormButRestoresTheState)
 {
     VrGLShape shape(1, 2, 3, ShapeDrawSurface | ShapeDrawLines | ShapeFlatShading);
@@ -292,7 +570,7 @@ TEST_F(VerticesDrawing, AnEmptySetCompilesAnEmptyList)
     VrGLVertices vertices;
     vertices.setVertices(nullptr, 0);
     const Feedback fed = capture([&] { vertices.render(view); });
-    EXPECT_EQ(totalCompiles(), 2) << "the solid form and its sphere";
+    EXPECT_EQ(totalCompiles(), 3) << "the solid form, its sphere and its cylinder";
     EXPECT_TRUE(fed.points.empty() && fed.polygonCorners.empty());
 }
 

@@ -1,0 +1,175 @@
+// One tick of the test program at a million points, as the quick viewer sees it: a thousand new
+// points at the end of the array, as many dropped at the front, then a frame. VrGLVertices
+// coloured by the rainbow draws from the array with its colour table; the reference is the same
+// set coloured through a generator the set does not know, which recompiles the whole display list
+// at every tick as every set once did. Prints the medians of both and their ratios, measured in
+// turns on one off-screen context of the X server in DISPLAY.
+// Usage: bench_ticks [points (1000000)] [added per tick (1000)]
+#include "VrGLSceneView.h"
+#include "VrGLVertices.h"
+#include "platform/VrPlatform.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 9;
+
+class BenchView : public VrGLSceneView {
+public:
+    float eyeDepthOf(const VrVector3& world) const override { return world.z; }
+    VrVector3 screenToEye(int32_t x, int32_t y, float z) const override { return {float(x), float(y), z}; }
+    VrVector3 eyeToWorld(const VrVector3& eye) const override { return eye; }
+    void beginWaitCursor() override {}
+    void endWaitCursor() override {}
+    bool droppedColour(uint16_t (&)[4]) override { return false; }
+};
+
+// The test program's generator: the same constants, steps and scale.
+class Lorenz {
+public:
+    VrVector3 next()
+    {
+        const double ny = y + 0.005 * (x * (46.92 - z) - y);
+        const double nz = z + 0.005 * (x * y - z * 4.0);
+        const double nx = x + (y - x) * 28.0 * 0.005;
+        x = nx, y = ny, z = nz;
+        return {float(x * 4), float(y * 4), float(z * 4)};
+    }
+
+private:
+    double x = 0.1, y = 0, z = 0;
+};
+
+void listedRainbow(VrFloatColour& colour, const VrGLVertices& vertices, VrGLSceneView& view, uint32_t index,
+                   void** context)
+{
+    VrGLVertices::rainbowColourGenerator(colour, vertices, view, index, context);
+}
+
+// A point set and its vertex object, renewed as the tick renews the program's points.
+class Series {
+public:
+    Series(uint32_t count, VrGLVertices::ColourGenerator generator)
+        : vertices(0, 0, 0, VerticesPoints | VerticesLines, nullptr, 0, 6, 3)
+    {
+        for (uint32_t i = 0; i < count; i++)
+            points.push_back(lorenz.next());
+        vertices.setColour({0.2f, 1.0f, 0.2f, 1.0f});
+        vertices.setColourGenerator(generator, nullptr);
+        vertices.setVertices(points.data(), count);
+    }
+    void tick(uint32_t added)
+    {
+        const size_t kept = points.size();
+        for (uint32_t i = 0; i < added; i++)
+            points.push_back(lorenz.next());
+        std::memmove(points.data(), points.data() + added, kept * sizeof(VrVector3));
+        points.resize(kept);
+        vertices.setVertices(points.data(), uint32_t(kept));
+        vertices.markListsDirty();
+    }
+    void draw(VrGLSceneView& view)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        vertices.render(view);
+        glFinish();
+    }
+
+private:
+    Lorenz lorenz;
+    std::vector<VrVector3> points;
+    VrGLVertices vertices;
+};
+
+double milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const uint32_t count = argc > 1 ? uint32_t(std::atol(argv[1])) : 1000000;
+    const uint32_t added = argc > 2 ? uint32_t(std::atol(argv[2])) : 1000;
+    std::string failure;
+    std::unique_ptr<VrPlatform> platform = VrPlatform::connect(nullptr, failure);
+    if (!platform) {
+        std::fprintf(stderr, "bench_ticks: %s\n", failure.c_str());
+        return 1;
+    }
+    const std::vector<VrGLConfig>& configs = platform->glConfigs();
+    auto config = std::find_if(configs.begin(), configs.end(), [](const VrGLConfig& c) {
+        return c.pbufferCapable && c.doubleBuffer && c.redBits == 8 && c.depthBits >= 16 && c.sampleBuffers == 0 &&
+               !c.pseudoColor;
+    });
+    if (config == configs.end()) {
+        std::fprintf(stderr, "bench_ticks: no off-screen GL configuration\n");
+        return 1;
+    }
+    std::unique_ptr<VrGLContext> context = platform->createGLContext(*config, nullptr);
+    std::unique_ptr<VrGLOffscreen> surface = platform->createGLOffscreen(*config, 400, 300);
+    if (!context->makeCurrent(*surface)) {
+        std::fprintf(stderr, "bench_ticks: cannot make the context current\n");
+        return 1;
+    }
+    glViewport(0, 0, 400, 300);
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-240, 240, -180, 180, -1000, 1000);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+
+    BenchView view;
+    {
+        Series arrays(count, &VrGLVertices::rainbowColourGenerator);
+        Series listed(count, &listedRainbow);
+        // The first frames make the colour table and the first whole list.
+        arrays.draw(view);
+        listed.draw(view);
+        std::vector<double> arraysTick, listedTick, arraysFrame, listedFrame;
+        for (int round = 0; round < Rounds; round++) {
+            arraysTick.push_back(milliseconds([&] {
+                arrays.tick(added);
+                arrays.draw(view);
+            }));
+            listedTick.push_back(milliseconds([&] {
+                listed.tick(added);
+                listed.draw(view);
+            }));
+            arraysFrame.push_back(milliseconds([&] { arrays.draw(view); }));
+            listedFrame.push_back(milliseconds([&] { listed.draw(view); }));
+        }
+        const double tickOurs = median(arraysTick), tickReference = median(listedTick);
+        const double frameOurs = median(arraysFrame), frameReference = median(listedFrame);
+        const double updateOurs = std::max(0.0, tickOurs - frameOurs);
+        const double updateReference = std::max(1e-9, tickReference - frameReference);
+        std::printf("%u points, %u added per tick (plain form, rainbow colours), medians of %d\n", count, added,
+                    Rounds);
+        std::printf("%-34s %12s %14s %8s\n", "", "VrGLVertices", "whole compile", "ratio");
+        std::printf("%-34s %10.2fms %12.2fms %8.3f\n", "tick: new points and a frame", tickOurs, tickReference,
+                    tickOurs / tickReference);
+        std::printf("%-34s %10.2fms %12.2fms %8.3f\n", "frame of unchanged points", frameOurs, frameReference,
+                    frameOurs / frameReference);
+        std::printf("%-34s %10.2fms %12.2fms %8.3f\n", "update: tick less frame", updateOurs, updateReference,
+                    updateOurs / updateReference);
+    }
+    context->release();
+    return 0;
+}
