@@ -272,6 +272,29 @@ TEST_F(HandedDialogTest, APrimaryButtonKeepsItsColourThroughAStreamInEitherByteO
     delete shell;
 }
 
+TEST_F(HandedDialogTest, AClickOnAHandedPopupsAcceptButtonAppliesAndUnpostsIt)
+{
+    auto* owner = new VrTopWindow(app.get(), "Owner");
+    realize(owner);
+    auto* popup = new VrHandedPopup(owner, HandedOkButton | HandedCancelButton | FrameRaised, 0, 0, 0, 0, 2, 2, 2, 2,
+                                    4, 4);
+    auto* content = new RequestRecorder(popup);
+    popup->addApplyReset(content);
+    popup->create();
+    popup->popup(nullptr, 200, 200, 240, 100);
+    settle();
+    ASSERT_TRUE(popup->isShown());
+    VrWindow* ok = popup->okButton();
+    moveTo(ok, ok->getWidth() / 2, ok->getHeight() / 2);
+    button(true);
+    button(false);
+    EXPECT_TRUE(runUntil([&] { return !popup->isShown(); })) << "the click accepts";
+    ASSERT_EQ(content->got.size(), 1u);
+    EXPECT_EQ(content->got[0], vrSelector(MsgApply, 0));
+    delete popup;
+    delete owner;
+}
+
 TEST_F(HandedDialogTest, AHandedPopupUnpostsOnEscapeAndAppliesItsListOnAccept)
 {
     auto* owner = new VrTopWindow(app.get(), "Owner");
