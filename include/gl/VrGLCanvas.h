@@ -24,13 +24,16 @@ public:
     ~VrGLCanvas() override;
 
     // The native window, made with the visual's format, then the context, sharing lists with the
-    // first member of the ring that has one. Failures throw VrWindowException.
+    // first member of the ring that has one. Failures throw VrWindowException. A canvas hidden
+    // inside its shell (itself or a parent below the shell) gets its context when it is first
+    // made current: making one costs the driver's set-up, which a hidden canvas may never need.
     void create() override;
     void detach() override;
     void destroy() override;
     const char* nativeClassName() const override;
 
-    // Each answers false, touching nothing, while the canvas has no context.
+    // Makes the context first where it was put off. Each answers false, touching nothing, while
+    // the canvas has no window.
     virtual bool makeContextCurrent();
     // Leaves no context current on this thread.
     virtual bool releaseContext();
@@ -53,10 +56,13 @@ protected:
     // The window is made with the visual's format; a visual without one cannot make it.
     const VrGLConfig* nativeGLConfig() const override;
     void nativeWindowCreated() override;
+    // Called once each context exists, for the GL state a subclass keeps in it.
+    virtual void contextCreated() {}
 
 private:
     VrGLVisual* glVisual() const;
     void createContext();
+    bool hiddenInItsShell() const;
     void unlinkFromRing();
     void deleteContext();
 

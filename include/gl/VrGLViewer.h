@@ -274,6 +274,7 @@ public:
 
 private:
     void initialise();
+    void contextCreated() override;
     void setUpContext();
     // One frame with the volume given, into the current draw buffer.
     void drawFrame(const VrGLViewport& volume);

@@ -71,10 +71,20 @@ const char* VrGLCanvas::nativeClassName() const
 void VrGLCanvas::create()
 {
     // A canvas whose context was deleted on its own (detach of the visual) makes it again.
-    if (nativeHandle && !glContext)
-        createContext();
-    else
+    if (nativeHandle && !glContext) {
+        if (!hiddenInItsShell())
+            createContext();
+    } else {
         VrWindow::create();
+    }
+}
+
+bool VrGLCanvas::hiddenInItsShell() const
+{
+    for (const VrWindow* window = this; window && !window->isShell(); window = window->getParent())
+        if (!window->isShown())
+            return true;
+    return false;
 }
 
 const VrGLConfig* VrGLCanvas::nativeGLConfig() const
@@ -89,8 +99,10 @@ const VrGLConfig* VrGLCanvas::nativeGLConfig() const
 void VrGLCanvas::nativeWindowCreated()
 {
     nativeFormat = glVisual()->getPixelFormat();
-    // Made before MsgCreate, so that whoever handles it can already draw.
-    createContext();
+    // Made before MsgCreate, so that whoever handles it can already draw (a hidden canvas's
+    // handler makes it by making it current).
+    if (!hiddenInItsShell())
+        createContext();
 }
 
 void VrGLCanvas::createContext()
@@ -122,6 +134,7 @@ void VrGLCanvas::createContext()
         printWarning("%s\n", failure.c_str());
         failCreation();
     }
+    contextCreated();
 }
 
 void VrGLCanvas::deleteContext()
@@ -149,8 +162,10 @@ void VrGLCanvas::destroy()
 
 bool VrGLCanvas::makeContextCurrent()
 {
-    if (!glContext || !nativeWindow())
+    if (!nativeWindow())
         return false;
+    if (!glContext)
+        createContext();
     return glContext->makeCurrent(*nativeWindow(), getWidth(), getHeight());
 }
 

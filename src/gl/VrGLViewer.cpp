@@ -147,28 +147,32 @@ VrGLViewer::~VrGLViewer()
 
 void VrGLViewer::create()
 {
-    bool hadContext = hasContext();
+    const bool hadWindow = nativeWindow() != nullptr;
+    const bool hadContext = hasContext();
     VrGLCanvas::create();
-    if (!hasContext())
+    if (!nativeWindow())
         return;
-    if (!hadContext) {
-        // Names compiled in a context that went mean nothing in the new one; a context made in a
-        // share ring shares the lists of the ring's viewers.
-        renewListSpace();
-        for (VrGLCanvas* member = getShareNext(); member != this; member = member->getShareNext())
-            if (auto* other = dynamic_cast<VrGLViewer*>(member); other && other->hasContext()) {
-                shareListsWith(*other);
-                break;
-            }
-        setUpContext();
-        if (app) {
-            setDefaultCursor(app->getCursor(VrGLViewerSupport::CursorViewer));
-            setDragCursor(app->getCursor(VrGLViewerSupport::CursorViewer));
-        }
-        // Only a new context aims the camera: creating the window tree again keeps the view.
+    // Only a new window or context aims the camera: creating the window tree again keeps the view.
+    if (!hadWindow || (!hadContext && hasContext()))
         fitToScene();
-    }
     registerDragTypes();
+}
+
+void VrGLViewer::contextCreated()
+{
+    // Names compiled in a context that went mean nothing in the new one; a context made in a
+    // share ring shares the lists of the ring's viewers.
+    renewListSpace();
+    for (VrGLCanvas* member = getShareNext(); member != this; member = member->getShareNext())
+        if (auto* other = dynamic_cast<VrGLViewer*>(member); other && other->hasContext()) {
+            shareListsWith(*other);
+            break;
+        }
+    setUpContext();
+    if (app) {
+        setDefaultCursor(app->getCursor(VrGLViewerSupport::CursorViewer));
+        setDragCursor(app->getCursor(VrGLViewerSupport::CursorViewer));
+    }
 }
 
 bool VrGLViewer::canFocus() const

@@ -12,6 +12,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -324,4 +325,24 @@ TEST_F(GLCanvasTest, AContextTheServerRefusesIsAnsweredWithItsReason)
     std::unique_ptr<VrGLContext> made = app->platform()->tryCreateGLContext(*visual->formatInfo(), nullptr, failure);
     EXPECT_NE(made, nullptr);
     EXPECT_TRUE(failure.empty()) << failure;
+}
+
+TEST_F(GLCanvasTest, ACanvasHiddenInItsShellGetsItsContextWhenFirstMadeCurrent)
+{
+    auto* hidden = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 0, 0, 0, 0, 16, 16);
+    auto* shown = new VrGLCanvas(shell, visual.get(), nullptr, nullptr, 0, 0, 20, 0, 16, 16);
+    hidden->hide();
+    realize();
+    EXPECT_TRUE(shown->hasContext()) << "a shown canvas has its context before MsgCreate";
+    EXPECT_TRUE(hidden->isCreated());
+    EXPECT_FALSE(hidden->hasContext()) << "a hidden one may never need one";
+    hidden->show();
+    ASSERT_TRUE(hidden->makeContextCurrent());
+    EXPECT_TRUE(hidden->hasContext());
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::array<uint8_t, 4> pixel{};
+    glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    EXPECT_EQ(pixel[2], 255);
+    EXPECT_TRUE(hidden->releaseContext());
 }
