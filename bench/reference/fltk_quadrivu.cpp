@@ -39,7 +39,9 @@ public:
         }
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPointSize(4);
+        // The test program's graphs: points of 6 pixels joined by lines of 3.
+        glPointSize(6);
+        glLineWidth(3);
         glBegin(GL_POINTS);
         for (const LorenzPoint& p : points) {
             glColor3f(p.r, p.g, p.b);

@@ -31,7 +31,9 @@ void draw(const std::vector<LorenzPoint>& points)
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    glPointSize(4);
+    // The test program's graphs: points of 6 pixels joined by lines of 3.
+    glPointSize(6);
+    glLineWidth(3);
     glBegin(GL_POINTS);
     for (const LorenzPoint& p : points) {
         glColor3f(p.r, p.g, p.b);

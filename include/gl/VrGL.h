@@ -12,5 +12,12 @@
 #include <windows.h>
 #endif
 
+// Entry points beyond GL 1.1 (buffer objects) are declared by the system's GL headers on Linux;
+// Windows hands them out at run time only.
+#if !defined(_WIN32)
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#endif
 #include <GL/gl.h>
 #include <GL/glu.h>

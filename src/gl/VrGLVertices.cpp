@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <vector>
 
@@ -205,6 +206,62 @@ void VrGLVertices::renderShape(VrGLSceneView& view)
     callList(view, false, true);
 }
 
+namespace {
+
+bool bufferObjectsOffered()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    return version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 5);
+}
+
+// The arrays of one draw, streamed into a buffer object where the context has them: Mesa's
+// software driver generates its vertex code anew for arrays read from client memory, and
+// once for those in a buffer. Without buffer objects the client's arrays serve.
+class StreamedArrays {
+public:
+    StreamedArrays(const VrVector3* vertexData, uint32_t count, const std::array<float, 4>* colourData)
+        : vertexData(vertexData), colourData(colourData)
+    {
+        if (!bufferObjectsOffered())
+            return;
+        const GLsizeiptr vertexBytes = GLsizeiptr(sizeof(VrVector3) * count);
+        const GLsizeiptr colourBytes = colourData ? GLsizeiptr(sizeof(std::array<float, 4>) * count) : 0;
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes + colourBytes, nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexData);
+        if (colourData)
+            glBufferSubData(GL_ARRAY_BUFFER, vertexBytes, colourBytes, colourData);
+        colourOffset = size_t(vertexBytes);
+    }
+    ~StreamedArrays()
+    {
+        if (!buffer)
+            return;
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDeleteBuffers(1, &buffer);
+    }
+    StreamedArrays(const StreamedArrays&) = delete;
+    StreamedArrays& operator=(const StreamedArrays&) = delete;
+
+    // Pointers for glVertexPointer and glColorPointer: offsets into the bound buffer, or the
+    // client's memory.
+    const void* vertices() const { return buffer ? nullptr : static_cast<const void*>(vertexData); }
+    const void* colours() const
+    {
+        return buffer ? reinterpret_cast<const void*>(colourOffset) : static_cast<const void*>(colourData);
+    }
+
+private:
+    const VrVector3* vertexData;
+    const std::array<float, 4>* colourData;
+    GLuint buffer = 0;
+    size_t colourOffset = 0;
+};
+
+} // namespace
+
 bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
 {
     // Other generators may depend on the view or on state of their own: their colours are
@@ -230,11 +287,12 @@ bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
     const uint32_t stride = strideFor(view);
     const GLsizei drawn = GLsizei((uint64_t(storedCount) + stride - 1) / stride);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    StreamedArrays arrays(vertexData, storedCount, colours);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, GLsizei(sizeof(VrVector3) * stride), vertexData);
+    glVertexPointer(3, GL_FLOAT, GLsizei(sizeof(VrVector3) * stride), arrays.vertices());
     if (colours) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, GLsizei(sizeof(std::array<float, 4>) * stride), colours);
+        glColorPointer(4, GL_FLOAT, GLsizei(sizeof(std::array<float, 4>) * stride), arrays.colours());
     }
     if (options() & VerticesPoints) {
         if (!forPick)

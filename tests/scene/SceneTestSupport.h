@@ -3,8 +3,6 @@
 // GL entry point itself, and GL feedback capture of what a drawing emits.
 #pragma once
 
-// The query entry points are declared only when asked for before the GL headers come in.
-#define GL_GLEXT_PROTOTYPES
 #include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "platform/VrPlatform.h"
