@@ -2,12 +2,10 @@
 // cylinders) through VrGLVertices, against a minimal program that issues the same GL and GLU
 // calls directly, on an off-screen context of the X server in DISPLAY. Prints the best of several
 // rounds of each and their ratio (above 1: the scene object is slower).
+#include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "VrGLVertices.h"
 #include "platform/VrPlatform.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <chrono>

@@ -7,6 +7,7 @@
 // sides take turns round by round; prints the median frame times and the median of the rounds'
 // ratios (above 1: the viewer is slower). "bench_viewer --full" adds the fancy form at 1,000,000.
 #include "VrApp.h"
+#include "VrGL.h"
 #include "VrGLVertices.h"
 #include "VrGLViewer.h"
 #include "VrGLVisual.h"
@@ -15,8 +16,6 @@
 #include "platform/VrPlatform.h"
 #include "reference/LorenzPoints.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 

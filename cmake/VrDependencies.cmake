@@ -3,10 +3,10 @@
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
-find_package(X11 REQUIRED)
-find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL OPTIONAL_COMPONENTS GLX)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XFT REQUIRED IMPORTED_TARGET xft fontconfig)
+# What the window-system backends need is looked for in VrBackends.cmake, which builds
+# only those it finds.
 
 # libbacktrace ships with g++ as a static archive next to its runtime. Under
 # clang, ask g++ itself, and take only the two libbacktrace headers from its

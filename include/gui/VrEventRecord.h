@@ -38,3 +38,9 @@ struct VrEventRecord {
     bool synthetic = false;  // set for paint messages
     uint16_t target = 0;     // data type requested from a clipboard or selection owner
 };
+
+// The record that the data pointer of an input message points to.
+inline const VrEventRecord* vrEventOf(const void* data)
+{
+    return static_cast<const VrEventRecord*>(data);
+}

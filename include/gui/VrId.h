@@ -34,8 +34,8 @@ public:
     VrEventLoop* getEventLoop() const { return loop; }
     void* getUserData() const { return userData; }
     void setUserData(void* data) { userData = data; }
-    Handle id() const { return xid; }
-    bool isCreated() const { return xid != 0; }
+    Handle id() const { return nativeHandle; }
+    bool isCreated() const { return nativeHandle != 0; }
 
     // The application is saved as a reference to the running one, so loading never makes a
     // second application object.
@@ -46,5 +46,5 @@ protected:
     VrApp* app = nullptr;
     VrEventLoop* loop = nullptr;
     void* userData = nullptr;
-    Handle xid = 0;
+    Handle nativeHandle = 0;
 };

@@ -34,6 +34,7 @@ public:
 
     bool isPopupStyle() const override;
     const char* nativeClassName() const override;
+    VrWindowRole nativeRole() const override;
     bool passesModalLoops() const override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;

@@ -25,6 +25,8 @@ public:
     void create() override;
     // Replaces any pending layout chore by a new one; the parent is not told.
     void recalc() override;
+    // A shell that is neither a top window nor a pop-up is a dialog to the window manager.
+    VrWindowRole nativeRole() const override;
 
     int32_t onConfigure(VrObject* sender, VrSelector selector, void* data);
     int32_t onKeyPress(VrObject* sender, VrSelector selector, void* data);

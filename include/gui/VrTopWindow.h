@@ -57,6 +57,7 @@ public:
     ~VrTopWindow() override;
 
     const char* nativeClassName() const override;
+    VrWindowRole nativeRole() const override;
     void create() override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;

@@ -17,6 +17,7 @@ class VrImage;
 class VrNativeWindow;
 struct VrEventRecord;
 struct VrGLConfig;
+enum class VrWindowRole;
 
 // Layout hints: the low bits of every window's options word (options AND 0xF7F).
 enum VrLayoutHints : uint32_t {
@@ -155,6 +156,8 @@ public:
 
     virtual bool isPopupStyle() const;
     virtual const char* nativeClassName() const;
+    // How the window manager treats the native window of a shell; a child window has no role.
+    virtual VrWindowRole nativeRole() const;
     // The GL framebuffer configuration the native window must be made with (X fixes a
     // window's visual at creation); none for ordinary windows.
     virtual const VrGLConfig* nativeGLConfig() const;

@@ -66,8 +66,10 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
 
 protected:
-    // The asker of a tooltip or help query gets the text; answers 1.
-    static int32_t answerQuery(VrObject* asker, VrObject* self, const VrString& text);
+    // A tooltip or help query, while the flag (FlagTip or FlagHelp) allows one: the target
+    // answers first, else the asker gets the widget's own text when it has one.
+    int32_t answerTextQuery(VrObject* asker, VrSelector selector, void* data, uint32_t allowedFlag,
+                            const VrString& text);
     VrBorderColours borderColours() const { return {baseColor, hiliteColor, shadowColor, borderColor}; }
     // The margins and border around the content.
     int32_t insetWidth() const { return padLeft + padRight + 2 * borderWidth; }
@@ -82,7 +84,4 @@ protected:
     int32_t padLeft = 0;
     int32_t padRight = 0;
     int32_t borderWidth = 0;
-
-private:
-    void takeApplicationColours();
 };

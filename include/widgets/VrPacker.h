@@ -105,7 +105,4 @@ protected:
     int32_t hSpacing = 0;
     int32_t vSpacing = 0;
     int32_t borderWidth = 0;
-
-private:
-    void takeApplicationColours();
 };

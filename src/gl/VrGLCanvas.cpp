@@ -70,7 +70,7 @@ const char* VrGLCanvas::nativeClassName() const
 void VrGLCanvas::create()
 {
     // A canvas whose context was deleted on its own (detach of the visual) makes it again.
-    if (xid && !glContext)
+    if (nativeHandle && !glContext)
         createContext();
     else
         VrWindow::create();
@@ -150,7 +150,7 @@ bool VrGLCanvas::makeContextCurrent()
 {
     if (!glContext || !nativeWindow())
         return false;
-    return glContext->makeCurrent(*nativeWindow());
+    return glContext->makeCurrent(*nativeWindow(), getWidth(), getHeight());
 }
 
 bool VrGLCanvas::releaseContext()

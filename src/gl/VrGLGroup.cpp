@@ -1,9 +1,8 @@
 // VrGLGroup: children drawn in list order, picked under their index, measured as one box.
 #include "VrGLGroup.h"
 
+#include "VrGL.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 #include <cfloat>
 #include <memory>

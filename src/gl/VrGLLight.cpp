@@ -1,9 +1,8 @@
 // VrGLLight: loading it into a GL light and the stream form (its 24 floats in order).
 #include "VrGLLight.h"
 
+#include "VrGL.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 void VrGLLight::apply(unsigned light) const
 {

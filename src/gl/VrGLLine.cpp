@@ -1,9 +1,8 @@
 // VrGLLine: one GL_LINES segment; its box spans both ends.
 #include "VrGLLine.h"
 
+#include "VrGL.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 VR_IMPLEMENT(VrGLLine, VrGLObject)
 

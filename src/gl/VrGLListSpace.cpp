@@ -1,7 +1,6 @@
 // VrGLListSpace: the queue of display-list names waiting for their context.
+#include "VrGL.h"
 #include "VrGLListSpace.h"
-
-#include <GL/gl.h>
 
 #include <new>
 

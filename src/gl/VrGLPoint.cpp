@@ -1,9 +1,8 @@
 // VrGLPoint: one GL_POINTS vertex, the box of a single point.
 #include "VrGLPoint.h"
 
+#include "VrGL.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 VR_IMPLEMENT(VrGLPoint, VrGLObject)
 

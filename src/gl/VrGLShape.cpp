@@ -2,10 +2,9 @@
 // screen plane, and the messages through which buttons and drops change a shape.
 #include "VrGLShape.h"
 
+#include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 namespace {
 

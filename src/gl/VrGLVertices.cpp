@@ -3,11 +3,9 @@
 #include "VrGLVertices.h"
 
 #include "VrAllocGuard.h"
+#include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,8 @@
 // VrSurfaceMaterial: setting it on the current GL context and the stream form.
 #include "VrSurfaceMaterial.h"
 
+#include "VrGL.h"
 #include "VrStream.h"
-
-#include <GL/gl.h>
 
 void VrSurfaceMaterial::apply(unsigned face) const
 {

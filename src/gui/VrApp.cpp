@@ -428,7 +428,8 @@ void VrApp::openDisplay()
     std::string failure;
     connection = VrPlatform::connect(nullptr, failure);
     if (!connection) {
-        printWarning("%s::openDisplay: unable to open display %s\n", className(), displayName.text());
+        printWarning("%s::openDisplay: unable to open display %s\n%s\n", className(), displayName.text(),
+                     failure.c_str());
         endWithCode(1);
     }
     displayName = connection->displayName().c_str();

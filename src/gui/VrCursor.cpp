@@ -84,13 +84,13 @@ void VrCursor::releasePixels()
 
 void VrCursor::create()
 {
-    if (xid || !app || !app->isDisplayOpen() || !app->platform())
+    if (nativeHandle || !app || !app->isDisplayOpen() || !app->platform())
         return;
     VrPlatform& platform = *app->platform();
     uint32_t shape = getShape();
     if (shape != CursorBitmap) {
         bool known = shape >= CursorStockArrow && shape <= CursorStockMove;
-        xid = Handle(platform.createStockCursor(VrStockCursor(known ? shape : uint32_t(CursorStockArrow))));
+        nativeHandle = Handle(platform.createStockCursor(VrStockCursor(known ? shape : uint32_t(CursorStockArrow))));
         return;
     }
     if (!pixels)
@@ -99,8 +99,8 @@ void VrCursor::create()
         fatalError("%s::create: cursor exceeds maximum size of 32x32 pixels\n", className());
     if (width <= 0 || height <= 0)
         throw VrImageException("unable to create cursor");
-    xid = Handle(platform.createCursor(pixels, width, height, hotX, hotY));
-    if (!xid)
+    nativeHandle = Handle(platform.createCursor(pixels, width, height, hotX, hotY));
+    if (!nativeHandle)
         throw VrImageException("unable to create cursor");
     if (!(options & CursorKeepPixels))
         releasePixels();
@@ -108,14 +108,14 @@ void VrCursor::create()
 
 void VrCursor::detach()
 {
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrCursor::destroy()
 {
-    if (xid && app && app->isDisplayOpen() && app->platform())
-        app->platform()->destroyCursor(VrNativeCursor(xid));
-    xid = 0;
+    if (nativeHandle && app && app->isDisplayOpen() && app->platform())
+        app->platform()->destroyCursor(VrNativeCursor(nativeHandle));
+    nativeHandle = 0;
 }
 
 void VrCursor::save(VrStream& stream) const

@@ -265,7 +265,7 @@ void VrFont::create()
         if (!native)
             throw VrFontException("unable to create font");
     }
-    xid = Handle(native.get());
+    nativeHandle = Handle(native.get());
     actualFace = native->family().c_str();
     actualSize = uint32_t(std::floor(native->pixelSize() * 720.0 / dpi + 0.5));
     actualWeight = uint32_t(std::max(native->weight(), 0));
@@ -280,7 +280,7 @@ void VrFont::detach()
     if (native)
         native->abandon();
     native.reset();
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrFont::destroy()
@@ -289,7 +289,7 @@ void VrFont::destroy()
     if (native && !(app && app->isDisplayOpen()))
         native->abandon();
     native.reset();
-    xid = 0;
+    nativeHandle = 0;
 }
 
 int32_t VrFont::getFontHeight() const

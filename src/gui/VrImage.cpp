@@ -173,7 +173,7 @@ VrGraphics* VrImage::graphics() const
 
 void VrImage::create()
 {
-    if (xid != 0)
+    if (nativeHandle != 0)
         return;
     VrGraphics* screen = graphics();
     if (screen == nullptr)
@@ -181,7 +181,7 @@ void VrImage::create()
     if (visual != nullptr)
         visual->create();
     // The platform reports a refused pixmap itself.
-    xid = screen->createPixmap(std::max(1, width), std::max(1, height));
+    nativeHandle = screen->createPixmap(std::max(1, width), std::max(1, height));
     render();
     if (!(options & ImageKeep))
         release();
@@ -191,29 +191,29 @@ void VrImage::detach()
 {
     if (visual != nullptr)
         visual->detach();
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrImage::destroy()
 {
-    if (xid == 0)
+    if (nativeHandle == 0)
         return;
     if (VrGraphics* screen = graphics())
-        screen->destroyPixmap(xid);
-    xid = 0;
+        screen->destroyPixmap(nativeHandle);
+    nativeHandle = 0;
 }
 
 void VrImage::render()
 {
-    if (xid == 0 || data == nullptr || width <= 0 || height <= 0)
+    if (nativeHandle == 0 || data == nullptr || width <= 0 || height <= 0)
         return;
     if (VrGraphics* screen = graphics())
-        screen->writePixels(xid, data, width, height);
+        screen->writePixels(nativeHandle, data, width, height);
 }
 
 void VrImage::restore()
 {
-    VrGraphics* screen = xid != 0 ? graphics() : nullptr;
+    VrGraphics* screen = nativeHandle != 0 ? graphics() : nullptr;
     if (screen == nullptr)
         return;
     if (width <= 0 || height <= 0)
@@ -224,7 +224,7 @@ void VrImage::restore()
             vrThrow(VrMemoryException("unable to restore image"));
         options |= ImageOwned;
     }
-    screen->readPixels(xid, data, 0, 0, width, height);
+    screen->readPixels(nativeHandle, data, 0, 0, width, height);
 }
 
 void VrImage::release()
@@ -252,11 +252,11 @@ void VrImage::resize(int32_t w, int32_t h)
     w = std::max(1, w);
     h = std::max(1, h);
     const bool sizeChanges = w != width || h != height;
-    VrGraphics* screen = sizeChanges && xid != 0 ? graphics() : nullptr;
+    VrGraphics* screen = sizeChanges && nativeHandle != 0 ? graphics() : nullptr;
     if (screen != nullptr) {
-        screen->destroyPixmap(xid);
-        xid = 0;
-        xid = screen->createPixmap(w, h);
+        screen->destroyPixmap(nativeHandle);
+        nativeHandle = 0;
+        nativeHandle = screen->createPixmap(w, h);
     }
     if (data != nullptr) {
         const int64_t newCount = int64_t(w) * int64_t(h);

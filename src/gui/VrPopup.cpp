@@ -38,15 +38,6 @@ VR_MESSAGE_MAP(VrPopup) = {
 
 VR_IMPLEMENT_MAP(VrPopup, VrShell)
 
-namespace {
-
-const VrEventRecord* eventOf(void* data)
-{
-    return static_cast<const VrEventRecord*>(data);
-}
-
-} // namespace
-
 VrPopup::VrPopup(VrWindow* ownerWindow, uint32_t opts, int32_t xPos, int32_t yPos, int32_t w, int32_t h)
     : VrShell(ownerWindow, opts, xPos, yPos, w, h)
 {
@@ -83,6 +74,11 @@ bool VrPopup::isPopupStyle() const
 const char* VrPopup::nativeClassName() const
 {
     return "VrPopup";
+}
+
+VrWindowRole VrPopup::nativeRole() const
+{
+    return VrWindowRole::PopupMenu;
 }
 
 bool VrPopup::passesModalLoops() const
@@ -400,7 +396,7 @@ void VrPopup::drawBorder(VrDC& dc, int32_t bx, int32_t by, int32_t w, int32_t h)
 
 int32_t VrPopup::onPaint(VrObject*, VrSelector, void* data)
 {
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     dc.setForeground(backColor);
     dc.fillRectangle(borderWidth, borderWidth, width - 2 * borderWidth, height - 2 * borderWidth);
     drawBorder(dc, 0, 0, width, height);
@@ -413,7 +409,7 @@ int32_t VrPopup::onPaint(VrObject*, VrSelector, void* data)
 int32_t VrPopup::onEnter(VrObject* sender, VrSelector selector, void* data)
 {
     VrWindow::onEnter(sender, selector, data);
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     VrWindow* owning = getGrabOwner();
     if (event && contains(event->rootX, event->rootY) && owning->grabbed())
         owning->ungrab();
@@ -423,7 +419,7 @@ int32_t VrPopup::onEnter(VrObject* sender, VrSelector selector, void* data)
 int32_t VrPopup::onLeave(VrObject* sender, VrSelector selector, void* data)
 {
     VrWindow::onLeave(sender, selector, data);
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     VrWindow* owning = getGrabOwner();
     if (event && !contains(event->rootX, event->rootY) && isShown() && !owning->grabbed() && owning->isShown())
         owning->grab();
@@ -432,7 +428,7 @@ int32_t VrPopup::onLeave(VrObject* sender, VrSelector selector, void* data)
 
 int32_t VrPopup::onMotion(VrObject*, VrSelector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 1;
     VrWindow* owning = getGrabOwner();
@@ -518,7 +514,7 @@ int32_t VrPopup::onButtonPress(VrObject*, VrSelector, void*)
 
 int32_t VrPopup::onButtonRelease(VrObject*, VrSelector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (event && event->moved)
         return unpost();
     return 1;
@@ -526,7 +522,7 @@ int32_t VrPopup::onButtonRelease(VrObject*, VrSelector, void* data)
 
 int32_t VrPopup::onKeyPress(VrObject* sender, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     uint32_t code = event ? uint32_t(event->code) : 0;
     if (code == VrKey::Escape || code == VrKey::Cancel || code == VrKey::Alt_L || code == VrKey::Alt_R)
         return unpost();
@@ -535,7 +531,7 @@ int32_t VrPopup::onKeyPress(VrObject* sender, VrSelector selector, void* data)
 
 int32_t VrPopup::onKeyRelease(VrObject* sender, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     uint32_t code = event ? uint32_t(event->code) : 0;
     if (code == VrKey::Escape || code == VrKey::Cancel)
         return unpost();

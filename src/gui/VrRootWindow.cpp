@@ -17,7 +17,7 @@ VrRootWindow::~VrRootWindow() = default;
 void VrRootWindow::create()
 {
     VrPlatform* platform = app && app->isDisplayOpen() ? app->platform() : nullptr;
-    if (!xid && platform) {
+    if (!nativeHandle && platform) {
         if (!visual)
             fatalError("%s::create: trying to create window without a visual.\n", className());
         createResources();

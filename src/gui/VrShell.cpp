@@ -4,6 +4,7 @@
 #include "VrApp.h"
 #include "VrEventRecord.h"
 #include "VrKeys.h"
+#include "platform/VrPlatformTypes.h"
 
 VR_MESSAGE_MAP(VrShell) = {
     VR_MAP(MsgConfigure, 0, &VrShell::onConfigure),
@@ -47,6 +48,11 @@ void VrShell::recalc()
         app->addChore(this, IdLayout);
     }
     state |= FlagDirty;
+}
+
+VrWindowRole VrShell::nativeRole() const
+{
+    return VrWindowRole::Dialog;
 }
 
 int32_t VrShell::onConfigure(VrObject*, VrSelector selector, void* data)

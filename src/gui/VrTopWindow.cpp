@@ -8,10 +8,10 @@
 #include "VrEventLoop.h"
 #include "VrImage.h"
 #include "VrMainWindow.h"
+#include "VrPlatformOf.h"
 #include "VrRootWindow.h"
 #include "VrStream.h"
 #include "platform/VrPlatform.h"
-#include "platform/VrWindowManager.h"
 
 #include <algorithm>
 
@@ -39,11 +39,6 @@ VR_MESSAGE_MAP(VrTopWindow) = {
 VR_IMPLEMENT_MAP(VrTopWindow, VrShell)
 
 namespace {
-
-VrPlatform* platformOf(const VrApp* app)
-{
-    return app && app->isDisplayOpen() ? app->platform() : nullptr;
-}
 
 // The work area of the monitor the rectangle lies on; the root's rectangle without a display.
 VrRect workAreaNear(const VrApp* app, const VrRect& reference)
@@ -133,6 +128,11 @@ const char* VrTopWindow::nativeClassName() const
     return "VrTopWindow";
 }
 
+VrWindowRole VrTopWindow::nativeRole() const
+{
+    return VrWindowRole::Normal;
+}
+
 // Native window.
 
 void VrTopWindow::create()
@@ -189,7 +189,7 @@ void VrTopWindow::applyIcons()
     for (VrImage* image : {icon, miniIcon})
         if (image && image->hasData())
             pictures.push_back(VrIconPixels{image->getData(), image->getWidth(), image->getHeight()});
-    vrSetWindowIcons(*platform, native->handle(), pictures);
+    platform->setWindowIcons(native->handle(), pictures);
 }
 
 // Packing.
@@ -371,7 +371,7 @@ bool VrTopWindow::maximize(bool notify)
     maximized = true;
     VrPlatform* platform = platformOf(app);
     if (VrNativeWindow* native = nativeWindow(); native && platform) {
-        if (vrWindowManagerRunning(*platform))
+        if (platform->windowManagerRunning())
             native->setMaximized(true);
         else
             place(PlacementMaximized);
@@ -388,7 +388,7 @@ bool VrTopWindow::minimize(bool notify)
     minimized = true;
     VrPlatform* platform = platformOf(app);
     if (VrNativeWindow* native = nativeWindow(); native && platform && isShown()) {
-        if (vrWindowManagerRunning(*platform))
+        if (platform->windowManagerRunning())
             native->iconify();
         else
             native->unmap();
@@ -410,7 +410,7 @@ bool VrTopWindow::restore(bool notify)
             native->map();
     } else {
         maximized = false;
-        if (native && platform && vrWindowManagerRunning(*platform))
+        if (native && platform && platform->windowManagerRunning())
             native->setMaximized(false);
         else
             position(restoreX, restoreY, restoreWidth, restoreHeight);

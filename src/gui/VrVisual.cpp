@@ -25,7 +25,7 @@ VrVisual::~VrVisual()
 
 void VrVisual::create()
 {
-    if (xid || !app || !app->isDisplayOpen() || !app->platform())
+    if (nativeHandle || !app || !app->isDisplayOpen() || !app->platform())
         return;
     VrVisualFormat format = app->platform()->graphics().visualFormat();
     if (options & VisualMonochrome) {
@@ -53,22 +53,22 @@ void VrVisual::create()
         depth = uint32_t(format.depth);
         type = VisualUnknown;
     }
-    xid = Handle(format.nativeId ? format.nativeId : 1);
+    nativeHandle = Handle(format.nativeId ? format.nativeId : 1);
 }
 
 void VrVisual::detach()
 {
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrVisual::destroy()
 {
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrVisual::setMaxColors(uint32_t n)
 {
-    if (xid)
+    if (nativeHandle)
         fatalError("%s::setMaxColors: visual already initialized.\n", className());
     maxColors = std::max(n, 2u);
 }

@@ -10,6 +10,7 @@
 #include "VrEventRecord.h"
 #include "VrImage.h"
 #include "VrOutput.h"
+#include "VrPlatformOf.h"
 #include "VrRootWindow.h"
 #include "VrStream.h"
 #include "VrVisual.h"
@@ -85,16 +86,6 @@ VR_IMPLEMENT_MAP(VrWindow, VrDrawable)
 namespace {
 
 int32_t liveWindows = 0;
-
-VrPlatform* platformOf(const VrApp* app)
-{
-    return app && app->isDisplayOpen() ? app->platform() : nullptr;
-}
-
-VrEventRecord* eventOf(void* data)
-{
-    return static_cast<VrEventRecord*>(data);
-}
 
 // Copies into a malloc'ed block that the caller frees; a NUL follows the bytes so that text
 // can be read in place.
@@ -320,10 +311,10 @@ VrWindow* VrWindow::commonAncestor(VrWindow* a, VrWindow* b)
 
 void VrWindow::checkCreatable(const char* operation) const
 {
-    if (parent && !parent->xid)
+    if (parent && !parent->nativeHandle)
         fatalError("%s::%s: trying to %s window before creating parent window.\n", className(), operation,
                    operation);
-    if (owner && !owner->xid)
+    if (owner && !owner->nativeHandle)
         fatalError("%s::%s: trying to %s window before creating owner window.\n", className(), operation,
                    operation);
     if (!visual)
@@ -359,14 +350,14 @@ void VrWindow::registerStandardTypes()
 
 void VrWindow::enterHandle(Handle handle)
 {
-    xid = handle;
+    nativeHandle = handle;
     loop->windowTable().insert(handle, this);
 }
 
 void VrWindow::adoptNative(std::unique_ptr<VrNativeWindow> window)
 {
     native = std::move(window);
-    xid = native->handle();
+    nativeHandle = native->handle();
 }
 
 const VrGLConfig* VrWindow::nativeGLConfig() const
@@ -381,7 +372,7 @@ void VrWindow::nativeWindowCreated()
 void VrWindow::create()
 {
     VrPlatform* platform = platformOf(app);
-    if (xid || !platform)
+    if (nativeHandle || !platform)
         return;
     checkCreatable("create");
     createResources();
@@ -398,15 +389,11 @@ void VrWindow::create()
             spec.className = className.text();
         }
         spec.kind = isPopupStyle() ? VrNativeWindowKind::Popup : VrNativeWindowKind::TopLevel;
-        spec.owner = owner ? owner->getShell()->xid : 0;
-        const VrClassRecord* topWindow = VrClassRecord::findClass("VrTopWindow");
-        if (isPopupStyle())
-            spec.role = VrWindowRole::PopupMenu;
-        else if (!topWindow || !inheritsFrom(topWindow))
-            spec.role = VrWindowRole::Dialog;
+        spec.owner = owner ? owner->getShell()->nativeHandle : 0;
+        spec.role = nativeRole();
     } else {
         spec.kind = VrNativeWindowKind::Child;
-        spec.parent = parent ? parent->xid : platform->rootWindow();
+        spec.parent = parent ? parent->nativeHandle : platform->rootWindow();
     }
     spec.glConfig = nativeGLConfig();
     native = platform->createWindow(spec);
@@ -427,7 +414,7 @@ void VrWindow::create()
 void VrWindow::attach(Handle handle)
 {
     VrPlatform* platform = platformOf(app);
-    if (xid || !platform)
+    if (nativeHandle || !platform)
         return;
     checkCreatable("attach");
     if (!handle)
@@ -436,17 +423,17 @@ void VrWindow::attach(Handle handle)
     native = platform->attachWindow(handle);
     enterHandle(handle);
     registerStandardTypes();
-    if (parent && parent->xid)
-        native->reparent(parent->xid, x, y);
+    if (parent && parent->nativeHandle)
+        native->reparent(parent->nativeHandle, x, y);
 }
 
 void VrWindow::forgetNative()
 {
-    if (!xid)
+    if (!nativeHandle)
         return;
     if (loop) {
         if (platformOf(app))
-            loop->windowTable().remove(xid);
+            loop->windowTable().remove(nativeHandle);
         if (loop->mouseGrabWindow() == this)
             loop->setMouseGrabWindow(nullptr);
         if (loop->keyboardGrabWindow() == this)
@@ -457,13 +444,13 @@ void VrWindow::forgetNative()
             loop->setFocusWindow(nullptr);
     }
     if (VrPlatform* platform = platformOf(app)) {
-        platform->selection().release(VrSelectionKind::Clipboard, xid);
-        platform->selection().release(VrSelectionKind::Primary, xid);
+        platform->selection().release(VrSelectionKind::Clipboard, nativeHandle);
+        platform->selection().release(VrSelectionKind::Primary, nativeHandle);
     }
     state &= ~(FlagFocus | FlagOwnsNative);
     // The platform's object destroys a window we made and leaves an attached one alone.
     native.reset();
-    xid = 0;
+    nativeHandle = 0;
 }
 
 void VrWindow::detach()
@@ -601,6 +588,11 @@ const char* VrWindow::nativeClassName() const
     return "VrWindow";
 }
 
+VrWindowRole VrWindow::nativeRole() const
+{
+    return VrWindowRole::Normal;
+}
+
 bool VrWindow::isComposite() const
 {
     return false;
@@ -693,9 +685,9 @@ void VrWindow::reparent(VrWindow* newParent, VrWindow* before)
         fatalError("%s::reparent: other window has different parent.\n", className());
     if (newParent->isChildOf(this))
         fatalError("%s::reparent: new parent is child of window.\n", className());
-    if (xid && !newParent->xid)
+    if (nativeHandle && !newParent->nativeHandle)
         fatalError("%s::reparent: new parent not created yet.\n", className());
-    if (newParent->xid && !xid)
+    if (newParent->nativeHandle && !nativeHandle)
         fatalError("%s::reparent: window not created yet.\n", className());
     if (this == before)
         return;
@@ -710,7 +702,7 @@ void VrWindow::reparent(VrWindow* newParent, VrWindow* before)
     if (newHome) {
         owner = newParent;
         if (native && newParent->native)
-            native->reparent(newParent->xid, x, y);
+            native->reparent(newParent->nativeHandle, x, y);
         if (native && loop)
             reownTopLevels(getRoot());
     }
@@ -721,7 +713,7 @@ void VrWindow::reparent(VrWindow* newParent, VrWindow* before)
 
 void VrWindow::reownTopLevels(VrWindow* root)
 {
-    Handle shellHandle = getShell()->xid;
+    Handle shellHandle = getShell()->nativeHandle;
     for (VrWindow* top = root->firstChild; top; top = top->nextSibling)
         if ((top->state & FlagOwnedTopLevel) && top->native && isOwnerOf(top))
             top->native->setOwner(shellHandle);
@@ -994,10 +986,10 @@ void VrWindow::translateCoordinatesFrom(int32_t& toX, int32_t& toY, const VrWind
     toX = fromX;
     toY = fromY;
     VrPlatform* platform = platformOf(app);
-    if (!platform || !xid || !fromWindow->xid)
+    if (!platform || !nativeHandle || !fromWindow->nativeHandle)
         return;
     int outX = 0, outY = 0;
-    if (platform->translate(fromWindow->xid, xid, fromX, fromY, outX, outY)) {
+    if (platform->translate(fromWindow->nativeHandle, nativeHandle, fromX, fromY, outX, outY)) {
         toX = outX;
         toY = outY;
     }
@@ -1011,10 +1003,10 @@ void VrWindow::translateCoordinatesTo(int32_t& toX, int32_t& toY, const VrWindow
     toX = fromX;
     toY = fromY;
     VrPlatform* platform = platformOf(app);
-    if (!platform || !xid || !toWindow->xid)
+    if (!platform || !nativeHandle || !toWindow->nativeHandle)
         return;
     int outX = 0, outY = 0;
-    if (platform->translate(xid, toWindow->xid, fromX, fromY, outX, outY)) {
+    if (platform->translate(nativeHandle, toWindow->nativeHandle, fromX, fromY, outX, outY)) {
         toX = outX;
         toY = outY;
     }
@@ -1048,7 +1040,7 @@ bool VrWindow::acquireClipboard(const uint16_t* types, uint32_t count)
     if (native) {
         VrEventLoop* ownLoop = loop;
         bool owned = platformOf(app)->selection().own(
-            VrSelectionKind::Clipboard, xid, offered, [this, ownLoop](VrDataType type, std::string& data) {
+            VrSelectionKind::Clipboard, nativeHandle, offered, [this, ownLoop](VrDataType type, std::string& data) {
                 return ownLoop->requestData(this, true, type, data);
             });
         if (!owned)
@@ -1066,8 +1058,8 @@ bool VrWindow::releaseClipboard()
 {
     if (loop->clipboardOwner() != this)
         return false;
-    if (VrPlatform* platform = platformOf(app); platform && xid)
-        platform->selection().release(VrSelectionKind::Clipboard, xid);
+    if (VrPlatform* platform = platformOf(app); platform && nativeHandle)
+        platform->selection().release(VrSelectionKind::Clipboard, nativeHandle);
     loop->setClipboardOwner(nullptr);
     clipboardTypes.clear();
     handle(app, vrSelector(MsgClipboardLost, 0), &loop->eventRecord());
@@ -1088,7 +1080,7 @@ bool VrWindow::acquireSelection(const uint16_t* types, uint32_t count)
     // owns it inside the process even when another client takes the primary selection.
     if (native) {
         VrEventLoop* ownLoop = loop;
-        platformOf(app)->selection().own(VrSelectionKind::Primary, xid, offered,
+        platformOf(app)->selection().own(VrSelectionKind::Primary, nativeHandle, offered,
                                          [this, ownLoop](VrDataType type, std::string& data) {
                                              return ownLoop->requestData(this, false, type, data);
                                          });
@@ -1105,8 +1097,8 @@ bool VrWindow::releaseSelection()
 {
     if (loop->selectionOwner() != this)
         return false;
-    if (VrPlatform* platform = platformOf(app); platform && xid)
-        platform->selection().release(VrSelectionKind::Primary, xid);
+    if (VrPlatform* platform = platformOf(app); platform && nativeHandle)
+        platform->selection().release(VrSelectionKind::Primary, nativeHandle);
     loop->setSelectionOwner(nullptr);
     selectionTypes.clear();
     handle(app, vrSelector(MsgSelectionLost, 0), &loop->eventRecord());
@@ -1124,7 +1116,7 @@ bool VrWindow::getDNDData(uint32_t kind, uint16_t type, uint8_t*& bytes, uint32_
     std::string data;
     VrWindow* holder = kind == DataClipboard ? loop->clipboardOwner() : loop->selectionOwner();
     bool got = holder ? loop->requestData(holder, kind == DataClipboard, type, data)
-                      : platformOf(app)->selection().read(selectionKindOf(kind), xid, type, data, DataTimeoutMs);
+                      : platformOf(app)->selection().read(selectionKindOf(kind), nativeHandle, type, data, DataTimeoutMs);
     if (!got)
         return false;
     bytes = mallocCopy(data.data(), data.size());
@@ -1156,7 +1148,7 @@ bool VrWindow::inquireDNDTypes(uint32_t kind, uint16_t*& types, uint32_t& count)
     if (holder)
         offered = kind == DataClipboard ? holder->clipboardTypes : holder->selectionTypes;
     else
-        offered = platformOf(app)->selection().offeredTypes(selectionKindOf(kind), xid, DataTimeoutMs);
+        offered = platformOf(app)->selection().offeredTypes(selectionKindOf(kind), nativeHandle, DataTimeoutMs);
     if (offered.empty())
         return false;
     types = reinterpret_cast<uint16_t*>(mallocCopy(offered.data(), offered.size() * sizeof(uint16_t)));
@@ -1268,9 +1260,9 @@ int32_t VrWindow::onUpdate(VrObject*, VrSelector selector, void* data)
 int32_t VrWindow::onPaint(VrObject*, VrSelector, void* data)
 {
     // A paint queued before the native window went has nothing left to paint on.
-    if (!xid)
+    if (!nativeHandle)
         return 0;
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     dc.setForeground(backColor);
     dc.fillRectangle(0, 0, width, height);
     return 1;
@@ -1297,7 +1289,7 @@ int32_t VrWindow::onUnmap(VrObject*, VrSelector selector, void* data)
 
 int32_t VrWindow::onEnter(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->code != 1) {
         // Scroll Lock (whose bits hold 0x40) is a lock state and leaves tooltips allowed.
         uint32_t held = event ? event->state : 0;
@@ -1312,7 +1304,7 @@ int32_t VrWindow::onEnter(VrObject*, VrSelector selector, void* data)
 
 int32_t VrWindow::onLeave(VrObject*, VrSelector selector, void* data)
 {
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event || event->code != 2)
         state &= ~(FlagTip | FlagHelp);
     if (isEnabled())

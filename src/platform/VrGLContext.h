@@ -48,8 +48,10 @@ public:
 
     const VrGLConfig& config() const { return glConfig; }
 
-    // Makes the context current on this thread for a window made with a matching config.
-    virtual bool makeCurrent(const VrNativeWindow& window) = 0;
+    // Makes the context current on this thread for a window made with a matching config, whose
+    // size the caller gives as it last set or heard it: a context already current on the window
+    // at that size is left as it is, with no call to the window system.
+    virtual bool makeCurrent(const VrNativeWindow& window, int width, int height) = 0;
     virtual bool makeCurrent(const VrGLOffscreen& surface) = 0;
     // Leaves no context current on this thread; false when this context was not current.
     virtual bool release() = 0;

@@ -3,25 +3,50 @@
 
 #include "platform/x11/VrX11Backend.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
 
-using Connect = std::unique_ptr<VrPlatform> (*)(const char* displayName, std::string& failure);
+bool sameName(const std::string& a, const char* b)
+{
+    std::string lower;
+    for (char c : a)
+        lower += char(std::tolower(static_cast<unsigned char>(c)));
+    return lower == b;
+}
 
-// The backends built in, tried in order; the first that connects is used.
-constexpr Connect backends[] = {
-    &vrConnectX11Platform,
-};
+std::string builtInNames()
+{
+    std::string names;
+    for (const VrPlatformBackend& backend : VrPlatform::backends())
+        names += (names.empty() ? "" : ", ") + std::string(backend.name);
+    return names;
+}
+
+// The one backend the user asked for, without falling back to another: a forced choice that
+// silently ran elsewhere would hide the mistake.
+std::unique_ptr<VrPlatform> connectForced(const std::string& forced, const char* displayName, std::string& failure)
+{
+    for (const VrPlatformBackend& backend : VrPlatform::backends())
+        if (sameName(forced, backend.name))
+            return backend.connect(displayName, failure);
+    failure = "VR_PLATFORM names the window-system backend \"" + forced +
+              "\", which this build does not have (built in: " + builtInNames() + ")";
+    return nullptr;
+}
 
 } // namespace
 
 std::unique_ptr<VrPlatform> VrPlatform::connect(const char* displayName, std::string& failure)
 {
+    if (const char* forced = std::getenv("VR_PLATFORM"); forced && *forced)
+        return connectForced(forced, displayName, failure);
     std::string reasons;
-    for (Connect backend : backends) {
+    for (const VrPlatformBackend& backend : backends()) {
         std::string reason;
-        if (std::unique_ptr<VrPlatform> platform = backend(displayName, reason))
+        if (std::unique_ptr<VrPlatform> platform = backend.connect(displayName, reason))
             return platform;
         reasons += reasons.empty() ? reason : "; " + reason;
     }

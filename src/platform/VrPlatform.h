@@ -10,16 +10,30 @@
 #include "platform/VrNativeWindow.h"
 #include "platform/VrPlatformTypes.h"
 #include "platform/VrSelection.h"
+#include "platform/VrWindowManager.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class VrPlatform;
+
+// A window-system backend built into the library.
+struct VrPlatformBackend {
+    const char* name = "";  // how VR_PLATFORM names it ("x11")
+    // Answers null and the reason when the backend cannot start here.
+    std::unique_ptr<VrPlatform> (*connect)(const char* displayName, std::string& failure) = nullptr;
+};
+
 class VrPlatform {
 public:
-    // Connects to the named display (null or empty: the user's default). Answers null and
-    // the reason when no backend can connect.
+    // The backends built in, in the order they are tried.
+    static const std::vector<VrPlatformBackend>& backends();
+    // Connects to the named display (null or empty: the user's default) through the first
+    // backend that can start, or through the one the environment variable VR_PLATFORM names.
+    // Answers null and the reason when none can (a forced backend that is not built or cannot
+    // start is not replaced by another).
     static std::unique_ptr<VrPlatform> connect(const char* displayName, std::string& failure);
     // An event source with no window system behind it, for an application that does not
     // connect: it waits for wake-ups, inputs and time-outs only.
@@ -74,6 +88,12 @@ public:
     virtual std::unique_ptr<VrGLOffscreen> createGLOffscreen(const VrGLConfig& config, int width, int height) = 0;
     // The context current on the calling thread, if it is one of this platform's.
     virtual VrGLContext* currentGLContext() = 0;
+
+    // Replaces the top-level window's icons by the pictures given (none clears them).
+    virtual void setWindowIcons(VrNativeHandle window, const std::vector<VrIconPixels>& icons) = 0;
+    // Whether a window manager that follows the extended hints runs now; without one, the
+    // library emulates maximise and minimise.
+    virtual bool windowManagerRunning() = 0;
 
     // Rings the bell; percent from -100 to 100 relative to the user's volume.
     virtual void bell(int percent) = 0;

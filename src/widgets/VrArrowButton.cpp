@@ -194,7 +194,7 @@ VrArrowButton::Triangle VrArrowButton::triangle() const
 
 int32_t VrArrowButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     const int32_t b = borderWidth;
@@ -416,20 +416,12 @@ int32_t VrArrowButton::onHotKeyRelease(VrObject*, VrSelector, void*)
 
 int32_t VrArrowButton::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryTip(sender, selector, data))
-        return 1;
-    if ((state & FlagTip) && !tip.isEmpty())
-        return answerQuery(sender, this, tip);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, tip);
 }
 
 int32_t VrArrowButton::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryHelp(sender, selector, data))
-        return 1;
-    if ((state & FlagHelp) && !help.isEmpty())
-        return answerQuery(sender, this, help);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, help);
 }
 
 int32_t VrArrowButton::onCmdSetTip(VrObject*, VrSelector, void* data)

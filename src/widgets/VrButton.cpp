@@ -27,11 +27,6 @@ namespace {
 
 constexpr uint32_t BothModifiers = StateShift | StateControl;
 
-const VrEventRecord* eventOf(const void* data)
-{
-    return static_cast<const VrEventRecord*>(data);
-}
-
 } // namespace
 
 VrButton::VrButton() = default;
@@ -120,9 +115,9 @@ void VrButton::drawRaised(VrDC& dc, int32_t fx, int32_t fy, int32_t fw, int32_t 
 
 int32_t VrButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     const int32_t b = borderWidth;
     const int32_t W = width;
     const int32_t H = height;
@@ -203,7 +198,7 @@ bool VrButton::admitsMousePress(const void* data)
 {
     if (!(options & ButtonDangerous))
         return true;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (event && (event->state & BothModifiers) == BothModifiers)
         return true;
     app->beep();
@@ -236,7 +231,7 @@ bool VrButton::isActivationKey(const void* data) const
 {
     if (isSpaceKey(data))
         return true;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     const uint32_t code = event ? uint32_t(event->code) : 0;
     return isDefault() && (code == VrKey::Return || code == VrKey::KP_Enter);
 }

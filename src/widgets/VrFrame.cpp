@@ -2,6 +2,7 @@
 #include "VrFrame.h"
 
 #include "VrApp.h"
+#include "VrApplicationColours.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
 #include "VrStream.h"
@@ -14,7 +15,7 @@ VR_IMPLEMENT_MAP(VrFrame, VrWindow)
 
 VrFrame::VrFrame()
 {
-    takeApplicationColours();
+    vrTakeApplicationColours(*this);
 }
 
 VrFrame::VrFrame(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pl,
@@ -26,21 +27,10 @@ VrFrame::VrFrame(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_t 
     , padRight(pr)
     , borderWidth(vrFrameBorderWidth(opts))
 {
-    takeApplicationColours();
+    vrTakeApplicationColours(*this);
 }
 
 VrFrame::~VrFrame() = default;
-
-void VrFrame::takeApplicationColours()
-{
-    if (!app)
-        return;
-    baseColor = app->getBaseColor();
-    hiliteColor = app->getHiliteColor();
-    shadowColor = app->getShadowColor();
-    borderColor = app->getBorderColor();
-    backColor = app->getBaseColor();
-}
 
 int32_t VrFrame::getDefaultWidth()
 {
@@ -181,7 +171,7 @@ void VrFrame::load(VrStream& stream)
 
 int32_t VrFrame::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);
@@ -190,10 +180,16 @@ int32_t VrFrame::onPaint(VrObject*, VrSelector, void* data)
     return 1;
 }
 
-int32_t VrFrame::answerQuery(VrObject* asker, VrObject* self, const VrString& text)
+int32_t VrFrame::answerTextQuery(VrObject* asker, VrSelector selector, void* data, uint32_t allowedFlag,
+                                 const VrString& text)
 {
+    if (!(state & allowedFlag))
+        return 0;
+    if (passOn(selector, data))
+        return 1;
+    if (text.isEmpty())
+        return 0;
     if (asker)
-        asker->handleGuarded(self, vrSelector(MsgCommand, VrWindow::IdSetStringValue),
-                             const_cast<VrString*>(&text));
+        asker->handleGuarded(this, vrSelector(MsgCommand, VrWindow::IdSetStringValue), const_cast<VrString*>(&text));
     return 1;
 }

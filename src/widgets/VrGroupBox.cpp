@@ -141,7 +141,7 @@ void VrGroupBox::load(VrStream& stream)
 
 int32_t VrGroupBox::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     const auto* event = static_cast<const VrEventRecord*>(data);
     VrDCWindow dc(this, event);

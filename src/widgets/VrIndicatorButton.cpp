@@ -81,7 +81,7 @@ void VrIndicatorButton::setBoxColor(uint32_t colour)
 
 int32_t VrIndicatorButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);

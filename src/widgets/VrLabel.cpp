@@ -370,7 +370,7 @@ void VrLabel::drawLabelIcon(VrDC& dc, VrImage* image, int32_t ix, int32_t iy) co
 
 int32_t VrLabel::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);
@@ -512,20 +512,12 @@ int32_t VrLabel::onCmdGetTip(VrObject*, VrSelector, void* data)
 
 int32_t VrLabel::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryTip(sender, selector, data))
-        return 1;
-    if ((state & FlagTip) && !tip.isEmpty())
-        return answerQuery(sender, this, tip);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, tip);
 }
 
 int32_t VrLabel::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryHelp(sender, selector, data))
-        return 1;
-    if ((state & FlagHelp) && !help.isEmpty())
-        return answerQuery(sender, this, help);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, help);
 }
 
 int32_t VrLabel::onHotKeyPress(VrObject* sender, VrSelector, void* data)

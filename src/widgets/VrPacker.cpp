@@ -3,6 +3,7 @@
 #include "VrPacker.h"
 
 #include "VrApp.h"
+#include "VrApplicationColours.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
 #include "VrFrame.h"
@@ -37,7 +38,7 @@ int32_t VrPacker::LengthShare::next(int32_t weight)
 
 VrPacker::VrPacker()
 {
-    takeApplicationColours();
+    vrTakeApplicationColours(*this);
 }
 
 VrPacker::VrPacker(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_t w, int32_t h, int32_t pl,
@@ -51,21 +52,10 @@ VrPacker::VrPacker(VrWindow* parent, uint32_t opts, int32_t x, int32_t y, int32_
     , vSpacing(vs)
     , borderWidth(vrFrameBorderWidth(opts))
 {
-    takeApplicationColours();
+    vrTakeApplicationColours(*this);
 }
 
 VrPacker::~VrPacker() = default;
-
-void VrPacker::takeApplicationColours()
-{
-    if (!app)
-        return;
-    baseColor = app->getBaseColor();
-    hiliteColor = app->getHiliteColor();
-    shadowColor = app->getShadowColor();
-    borderColor = app->getBorderColor();
-    backColor = app->getBaseColor();
-}
 
 VrPackerCore VrPacker::packer() const
 {
@@ -151,7 +141,7 @@ void VrPacker::paintBackgroundAndFrame(VrDC& dc, const VrEventRecord* paintEvent
 
 int32_t VrPacker::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     const auto* event = static_cast<const VrEventRecord*>(data);
     VrDCWindow dc(this, event);

@@ -57,7 +57,7 @@ uint32_t VrSeparator::getSeparatorStyle() const
 
 int32_t VrSeparator::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     dc.setForeground(backColor);

@@ -72,11 +72,6 @@ constexpr int32_t PasteKey = 0x1008FF6D;
 // The caret's bars reach this far to each side of its column.
 constexpr int32_t CaretReach = 3;
 
-const VrEventRecord* eventOf(const void* data)
-{
-    return static_cast<const VrEventRecord*>(data);
-}
-
 bool isSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
@@ -690,7 +685,7 @@ bool VrTextField::pasteClipboard()
         return false;
     }
     VrString text;
-    if (!xid || !getDNDText(DataClipboard, text))
+    if (!nativeHandle || !getDNDText(DataClipboard, text))
         return false;
     return pasteText(text);
 }
@@ -698,7 +693,7 @@ bool VrTextField::pasteClipboard()
 bool VrTextField::pastePrimary()
 {
     VrString text;
-    if (!xid || !getDNDText(DataSelection, text))
+    if (!nativeHandle || !getDNDText(DataSelection, text))
         return false;
     return pasteText(text);
 }
@@ -744,9 +739,9 @@ bool VrTextField::deleteAll()
 
 int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
-    VrDCWindow dc(this, eventOf(data));
+    VrDCWindow dc(this, vrEventOf(data));
     const int32_t b = borderWidth;
     drawFrame(dc, 0, 0, width, height);
     dc.setForeground(isEnabled() ? backColor : baseColor);
@@ -814,7 +809,7 @@ int32_t VrTextField::onKeyPress(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyPress, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     state &= ~FlagUpdate;
@@ -931,7 +926,7 @@ int32_t VrTextField::onKeyRelease(VrObject*, VrSelector, void* data)
         return 0;
     if (tellTarget(MsgKeyRelease, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
     const bool control = event->state & StateControl;
@@ -982,7 +977,7 @@ int32_t VrTextField::onLeftButtonPress(VrObject*, VrSelector, void* data)
         return 1;
     state |= FlagPressed;
     state &= ~FlagUpdate;
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 1;
     if (event->clickCount == 2) {
@@ -1024,7 +1019,7 @@ int32_t VrTextField::onMiddleButtonPress(VrObject*, VrSelector, void* data)
     grab();
     if (tellTarget(MsgMiddleButtonPress, data))
         return 1;
-    if (const VrEventRecord* event = eventOf(data)) {
+    if (const VrEventRecord* event = vrEventOf(data)) {
         setCursorPos(xToIndex(event->winX));
         deselectAll();
     }
@@ -1058,7 +1053,7 @@ int32_t VrTextField::onMotion(VrObject* sender, VrSelector selector, void* data)
 {
     if (!(state & FlagPressed))
         return VrFrame::onInputPassOn(sender, selector, data);
-    const VrEventRecord* event = eventOf(data);
+    const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 1;
     const bool outside = event->winX < textAreaLeft() || event->winX >= textAreaRight();
@@ -1198,8 +1193,8 @@ int32_t VrTextField::onSelectionRequest(VrObject* sender, VrSelector selector, v
 {
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
-    if (!event || event->target != VrWindow::textType || !xid)
+    const VrEventRecord* event = vrEventOf(data);
+    if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     VrString text = selectedText();
     supplyText(*this, DataSelection, text);
@@ -1218,8 +1213,8 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
 {
     if (VrFrame::onPassOn(sender, selector, data))
         return 1;
-    const VrEventRecord* event = eventOf(data);
-    if (!event || event->target != VrWindow::textType || !xid)
+    const VrEventRecord* event = vrEventOf(data);
+    if (!event || event->target != VrWindow::textType || !nativeHandle)
         return 0;
     supplyText(*this, DataClipboard, clipped);
     return 1;
@@ -1229,20 +1224,12 @@ int32_t VrTextField::onClipboardRequest(VrObject* sender, VrSelector selector, v
 
 int32_t VrTextField::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryTip(sender, selector, data))
-        return 1;
-    if ((state & FlagTip) && !tip.isEmpty())
-        return answerQuery(sender, this, tip);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, tip);
 }
 
 int32_t VrTextField::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrFrame::onQueryHelp(sender, selector, data))
-        return 1;
-    if ((state & FlagHelp) && !help.isEmpty())
-        return answerQuery(sender, this, help);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, help);
 }
 
 int32_t VrTextField::onCmdSetValue(VrObject*, VrSelector, void* data)

@@ -133,7 +133,7 @@ bool VrToggleButton::pressedLook() const
 
 int32_t VrToggleButton::onPaint(VrObject*, VrSelector, void* data)
 {
-    if (!xid)
+    if (!nativeHandle)
         return 0;
     VrDCWindow dc(this, static_cast<const VrEventRecord*>(data));
     const int32_t b = borderWidth;
@@ -247,22 +247,14 @@ int32_t VrToggleButton::onHotKeyRelease(VrObject*, VrSelector, void*)
 
 int32_t VrToggleButton::onQueryTip(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryTip(sender, selector, data))
-        return 1;
     const VrString& text = (toggled && !altTip.isEmpty()) ? altTip : tip;
-    if ((state & FlagTip) && !text.isEmpty())
-        return answerQuery(sender, this, text);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagTip, text);
 }
 
 int32_t VrToggleButton::onQueryHelp(VrObject* sender, VrSelector selector, void* data)
 {
-    if (VrWindow::onQueryHelp(sender, selector, data))
-        return 1;
     const VrString& text = (toggled && !altHelp.isEmpty()) ? altHelp : help;
-    if ((state & FlagHelp) && !text.isEmpty())
-        return answerQuery(sender, this, text);
-    return 0;
+    return answerTextQuery(sender, selector, data, FlagHelp, text);
 }
 
 void VrToggleButton::save(VrStream& stream) const

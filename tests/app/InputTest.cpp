@@ -8,7 +8,6 @@
 #include "VrWindow.h"
 #include "platform/VrNativeWindow.h"
 
-#include <X11/keysym.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,8 +263,8 @@ TEST_F(InputTest, ModalLoopRefusesInputForOtherWindows)
     InputRecorder stopper;
     stopper.onMessage = [&](const InputRecorder::Seen&) { loop->endModal(dialog, 2); };
     loop->addTimeout(&stopper, 1, 300);
-    peer.key(XK_c, true);
-    peer.key(XK_c, false);
+    peer.key(VrKey::c, true);
+    peer.key(VrKey::c, false);
     click(1, ShellX + 25, ShellY + 35);
     EXPECT_EQ(loop->runModal(dialog), 2);
     EXPECT_EQ(recorder.count(MsgKeyPress), 0u);

@@ -5,9 +5,8 @@
 
 #include "VrButton.h"
 #include "VrCheckButton.h"
+#include "VrKeys.h"
 #include "VrRadioButton.h"
-
-#include <X11/keysym.h>
 
 class ButtonTest : public ButtonsTest {
 protected:
@@ -89,23 +88,23 @@ TEST_F(ButtonTest, DangerousButtonNeedsShiftAndControlWithTheMouse)
     EXPECT_TRUE(pointerFree());
 
     // One modifier is not enough.
-    key(XK_Shift_L, true);
+    key(VrKey::Shift_L, true);
     click(b, false, false);
-    key(XK_Shift_L, false);
+    key(VrKey::Shift_L, false);
     EXPECT_EQ(bells(), 1);
     EXPECT_TRUE(recorder.commands().empty());
 
-    key(XK_Shift_L, true);
-    key(XK_Control_L, true);
+    key(VrKey::Shift_L, true);
+    key(VrKey::Control_L, true);
     click(b, false, false);
-    key(XK_Control_L, false);
-    key(XK_Shift_L, false);
+    key(VrKey::Control_L, false);
+    key(VrKey::Shift_L, false);
     EXPECT_EQ(bells(), 0);
     EXPECT_EQ(recorder.commands(), std::vector<intptr_t>{1});
 
     // The keyboard needs no modifiers: the button took the focus with the first press.
     ASSERT_TRUE(b->hasFocus());
-    tap(XK_space);
+    tap(VrKey::space);
     settle();
     EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{1, 1}));
     EXPECT_EQ(bells(), 0);
@@ -161,7 +160,7 @@ TEST_F(ButtonTest, SpaceAndReturnOnTheDefaultButton)
     EXPECT_TRUE(b->isDefault());
     EXPECT_TRUE(b->isInitial());
     EXPECT_EQ(b->getDescription(), "Pressing this button performs an action");
-    tap(XK_Return);
+    tap(VrKey::Return);
     settle();
     EXPECT_EQ(recorder.commandSelectors(), std::vector<VrSelector>{vrSelector(MsgCommand, 2)});
 }
@@ -209,7 +208,7 @@ TEST_F(ButtonTest, CheckButtonFromUnknownGoesToZeroAndPreviewsWhileDragged)
     click(check, true, true);
     EXPECT_EQ(check->getCheck(), VrCheckButton::Checked);
     EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{0, 1}));
-    tap(XK_space);
+    tap(VrKey::space);
     settle();
     EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{0, 1, 0}));
 }
@@ -324,17 +323,17 @@ TEST_F(ButtonTest, HotKeysWorkCheckAndRadioButtonsAndSkipDisabledOnes)
     auto* off = new VrButton(window, "&Off", nullptr, &recorder, 3, Placed | ButtonNormal, 0, 30, 90, 20, 0, 0, 0, 0);
     off->disable();
     realize(window);
-    auto altKey = [&](unsigned long keysym) {
-        key(XK_Alt_L, true);
-        tap(keysym);
-        key(XK_Alt_L, false);
+    auto altKey = [&](uint32_t letter) {
+        key(VrKey::Alt_L, true);
+        tap(letter);
+        key(VrKey::Alt_L, false);
         settle();
     };
-    altKey(XK_f);
-    altKey(XK_q);
-    altKey(XK_q);
-    altKey(XK_o);
-    altKey(XK_f);
+    altKey(VrKey::f);
+    altKey(VrKey::q);
+    altKey(VrKey::q);
+    altKey(VrKey::o);
+    altKey(VrKey::f);
     EXPECT_EQ(check->getCheck(), VrCheckButton::Unchecked);
     EXPECT_EQ(radio->getCheck(), VrRadioButton::Checked);
     const std::vector<VrSelector> told = {vrSelector(MsgCommand, 1), vrSelector(MsgCommand, 2),

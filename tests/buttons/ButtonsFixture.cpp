@@ -24,14 +24,14 @@ VrTopWindow* ButtonsTest::shell(int32_t w, int32_t h)
     return new VrTopWindow(app.get(), "Buttons", nullptr, nullptr, DecorAll, 40, 40, w, h);
 }
 
-void ButtonsTest::key(unsigned long keysym, bool press)
+void ButtonsTest::key(uint32_t symbol, bool press)
 {
-    ASSERT_NO_FATAL_FAILURE(peer.key(keysym, press));
+    ASSERT_NO_FATAL_FAILURE(peer.key(symbol, press));
     pump(30);
 }
 
-void ButtonsTest::tap(unsigned long keysym)
+void ButtonsTest::tap(uint32_t symbol)
 {
-    key(keysym, true);
-    key(keysym, false);
+    key(symbol, true);
+    key(symbol, false);
 }

@@ -26,8 +26,8 @@ protected:
     VrTopWindow* shell(int32_t w, int32_t h);
 
     // Key input through XTest, each step followed by a turn of the loop.
-    void key(unsigned long keysym, bool press);
-    void tap(unsigned long keysym);
+    void key(uint32_t symbol, bool press);
+    void tap(uint32_t symbol);
     // The bells the server rang since the last call.
     int bells() { return peer.bells(); }
     // Whether another client can grab the pointer now, i.e. nobody holds it.

@@ -7,11 +7,10 @@
 #include "VrCheckButton.h"
 #include "VrFont.h"
 #include "VrImage.h"
+#include "VrKeys.h"
 #include "VrLabel.h"
 #include "VrToggleButton.h"
 #include "VrComposite.h"
-
-#include <X11/keysym.h>
 
 TEST(HotKeyParsing, MarkersGiveKeyOffsetAndShownText)
 {
@@ -222,15 +221,15 @@ TEST_F(LabelTest, AltKeyThroughTheServerActivatesTheLabelledWidget)
                               0, 0);
     realize(window);
 
-    key(XK_Alt_L, true);
-    tap(XK_n);
-    key(XK_Alt_L, false);
+    key(VrKey::Alt_L, true);
+    tap(VrKey::n);
+    key(VrKey::Alt_L, false);
     EXPECT_TRUE(pumpUntil([&] { return check->hasFocus(); })) << "Alt+N gives the focus to the check button";
     EXPECT_EQ(check->getCheck(), VrCheckButton::Unchecked);
 
-    key(XK_Alt_L, true);
-    tap(XK_s);
-    key(XK_Alt_L, false);
+    key(VrKey::Alt_L, true);
+    tap(VrKey::s);
+    key(VrKey::Alt_L, false);
     EXPECT_TRUE(pumpUntil([&] { return recorder.commands().size() == 1; }));
     ASSERT_EQ(recorder.commands().size(), 1u);
     EXPECT_EQ(recorder.commandSelectors(), std::vector<VrSelector>{vrSelector(MsgCommand, 2)});

@@ -4,9 +4,8 @@
 
 #include "VrAccelTable.h"
 #include "VrFont.h"
+#include "VrKeys.h"
 #include "VrToggleButton.h"
-
-#include <X11/keysym.h>
 
 class ToggleTest : public ButtonsTest {
 protected:
@@ -29,11 +28,11 @@ protected:
         button(false);
         settle();
     }
-    void altKey(unsigned long keysym)
+    void altKey(uint32_t letter)
     {
-        key(XK_Alt_L, true);
-        tap(keysym);
-        key(XK_Alt_L, false);
+        key(VrKey::Alt_L, true);
+        tap(letter);
+        key(VrKey::Alt_L, false);
         settle();
     }
 
@@ -62,12 +61,12 @@ TEST_F(ToggleTest, EitherStatesHotKeyFlipsInBothStates)
     VrToggleButton* t = toggle();
     EXPECT_EQ(t->getHotKey(), 0x80073u);
     EXPECT_EQ(t->getAltHotKey(), 0x80068u);
-    altKey(XK_s);
+    altKey(VrKey::s);
     EXPECT_EQ(t->getToggled(), 1);
-    altKey(XK_s);
+    altKey(VrKey::s);
     EXPECT_EQ(t->getToggled(), 0);
     t->handle(nullptr, vrSelector(MsgCommand, VrWindow::IdCheck), nullptr);
-    altKey(XK_h);
+    altKey(VrKey::h);
     EXPECT_EQ(t->getToggled(), 0);
     EXPECT_EQ(recorder.commands(), (std::vector<intptr_t>{1, 0, 0}));
     EXPECT_TRUE(t->hasFocus());

@@ -3,8 +3,7 @@
 
 #include "VrEventRecord.h"
 #include "platform/VrPlatform.h"
-
-#include <GL/gl.h>
+#include "VrGL.h"
 
 VR_IMPLEMENT(PaintTarget, VrObject)
 

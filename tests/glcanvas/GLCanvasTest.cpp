@@ -6,10 +6,10 @@
 
 #include "VrCanvas.h"
 #include "VrEventRecord.h"
+#include "VrGL.h"
 #include "VrTestRoundTrip.h"
 #include "platform/VrPlatform.h"
 
-#include <GL/gl.h>
 #include <X11/Xlib.h>
 
 #include <string>

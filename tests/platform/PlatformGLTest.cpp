@@ -1,8 +1,7 @@
 // GLX contexts: a context renders into an off-screen surface and into a window made with
 // its configuration's visual, and two contexts that share lists both draw one display list.
 #include "PlatformFixture.h"
-
-#include <GL/gl.h>
+#include "VrGL.h"
 
 #include <algorithm>
 
@@ -117,7 +116,7 @@ TEST_F(PlatformGLTest, AWindowMadeForTheConfigurationTakesTheContext)
         return e.type == VrNativeEventType::Exposed && e.window == handle;
     }));
     std::unique_ptr<VrGLContext> context = platform->createGLContext(config, nullptr);
-    ASSERT_TRUE(context->makeCurrent(*window));
+    ASSERT_TRUE(context->makeCurrent(*window, 40, 30));
     glViewport(0, 0, 40, 30);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);

@@ -3,11 +3,12 @@
 // GL entry point itself, and GL feedback capture of what a drawing emits.
 #pragma once
 
+// The query entry points are declared only when asked for before the GL headers come in.
+#define GL_GLEXT_PROTOTYPES
+#include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "platform/VrPlatform.h"
 
-#define GL_GLEXT_PROTOTYPES
-#include <GL/gl.h>
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Arrow buttons on a real server: the triangle for each direction, the timing of a held arrow
-// measured with the loop's clock, the single command of a quick click, and the timers of a
+// on a clock the test moves, the single command of a quick click, and the timers of a
 // hovering arrow going with the pointer and with the button.
 #include "SpinnerFixture.h"
 
@@ -65,23 +65,20 @@ TEST_F(ArrowTest, HeldArrowFiresAfterTheDelayThenAtTheSpeed)
     EXPECT_EQ(app->getScrollDelay(), 600u);
     EXPECT_EQ(app->getScrollSpeed(), 80u);
     moveTo(arrow, 20, 15);
-    // The press reaches the arrow after this moment, so no command may come sooner than 600 ms
-    // after it; a busy machine may make them later, never earlier.
-    const int64_t before = loop->now();
+    freezeClock();
+    const int64_t pressed = loop->now();
     peer.button(1, true);
     ASSERT_TRUE(pumpUntil([&] { return arrow->getArrowState() == VrArrowButton::StateDown; }));
-    const int64_t pressed = loop->now();
-    ASSERT_TRUE(pumpUntil([&] { return recorder.count(MsgCommand) == 5; }, 3000));
+    passTime(599);
+    EXPECT_EQ(recorder.count(MsgCommand), 0) << "nothing before the delay";
+    passTime(1 + 4 * 80);
     button(false);
-    pump(200);
+    passTime(1000);
     std::vector<int64_t> times = recorder.times(MsgCommand);
     ASSERT_EQ(times.size(), 5u) << "none on the release";
-    EXPECT_GE(times[0] - before, 600 * 1000);
-    EXPECT_LE(times[0] - pressed, (600 + 100) * 1000);
-    for (size_t i = 1; i < times.size(); i++) {
-        EXPECT_GE(times[i] - times[i - 1], 79 * 1000) << "gap " << i;
-        EXPECT_LE(times[i] - times[i - 1], (80 + 60) * 1000) << "gap " << i;
-    }
+    EXPECT_EQ(times[0] - pressed, 600 * 1000);
+    for (size_t i = 1; i < times.size(); i++)
+        EXPECT_EQ(times[i] - times[i - 1], 80 * 1000) << "gap " << i;
     for (intptr_t value : recorder.values(MsgCommand))
         EXPECT_EQ(value, 1);
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
@@ -91,11 +88,12 @@ TEST_F(ArrowTest, HeldArrowFiresAfterTheDelayThenAtTheSpeed)
 TEST_F(ArrowTest, QuickClickFiresOnceOnRelease)
 {
     moveTo(arrow, 20, 15);
+    freezeClock();
     button(true);
-    pump(150);
+    passTime(150);
     EXPECT_EQ(recorder.count(MsgCommand), 0) << "nothing before the release";
     button(false);
-    pump(800);
+    passTime(800);
     EXPECT_EQ(recorder.values(MsgCommand), std::vector<intptr_t>{1});
 }
 
@@ -118,26 +116,27 @@ TEST_F(SpinnerTest, HoveringArrowStopsItsTimersWhenThePointerLeavesOrItGoes)
     auto* arrow = new VrArrowButton(top, &recorder, 3, ArrowNormal | ArrowRepeat | ArrowAuto | Placed, 10, 10, 40,
                                     30, 0, 0, 0, 0);
     realize(top);
+    freezeClock();
     moveTo(top, 120, 60);
     moveTo(arrow, 20, 15);
     EXPECT_TRUE(loop->hasTimeout(arrow, VrArrowButton::IdArrowAuto));
-    pump(600 + 200);
+    passTime(600 + 200);
     EXPECT_GE(recorder.count(MsgCommand), 1) << "resting on it fires";
     EXPECT_TRUE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
     moveTo(top, 120, 60);
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowAuto));
     const int fired = recorder.count(MsgCommand);
-    pump(300);
+    passTime(300);
     EXPECT_EQ(recorder.count(MsgCommand), fired);
 
     moveTo(arrow, 20, 15);
-    pump(700);
+    passTime(700);
     ASSERT_TRUE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
     delete arrow;
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowRepeat));
     EXPECT_FALSE(loop->hasTimeout(arrow, VrArrowButton::IdArrowAuto));
-    pump(200);
+    passTime(200);
 }
 
 TEST_F(SpinnerTest, ArrowPaintsItsTriangleAndItsPressedLook)

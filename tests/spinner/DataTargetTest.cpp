@@ -1,5 +1,6 @@
 // Data targets: the push and pull of each kind of variable, option values for radio groups,
 // the forwarding to a target and the callbacks, and 64-bit variables that keep their high half.
+#include "VrKeys.h"
 #include "SpinnerFixture.h"
 
 #include "VrDataTarget.h"
@@ -7,7 +8,6 @@
 #include "VrString.h"
 #include "VrTextField.h"
 
-#include <X11/keysym.h>
 
 #include <climits>
 #include <cmath>
@@ -228,13 +228,13 @@ TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
     moveTo(field, 5, 10);
     button(true);
     button(false);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("4611686018427387904");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(wide, int64_t(1) << 62);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("-4611686018427387905");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(wide, -(int64_t(1) << 62) - 1);
     updatePass();
     EXPECT_EQ(field->getText(), "-4611686018427387905");
@@ -243,13 +243,13 @@ TEST_F(SpinnerTest, TextFieldShowsAndEditsAWhole64BitVariable)
     moveTo(unsignedField, 5, 10);
     button(true);
     button(false);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("18446744073709551615");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(unsignedWide, UINT64_MAX);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("-3");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(unsignedWide, 0u);
     delete top;
 }

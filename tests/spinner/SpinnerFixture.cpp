@@ -43,24 +43,24 @@ void SpinnerTest::updatePass()
         app->runPending();
 }
 
-void SpinnerTest::key(unsigned long keysym, bool press)
+void SpinnerTest::key(uint32_t symbol, bool press)
 {
-    peer.key(keysym, press);
+    peer.key(symbol, press);
     pump(10);
 }
 
-void SpinnerTest::tap(unsigned long keysym)
+void SpinnerTest::tap(uint32_t symbol)
 {
-    key(keysym, true);
-    key(keysym, false);
+    key(symbol, true);
+    key(symbol, false);
 }
 
-void SpinnerTest::chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym)
+void SpinnerTest::chord(std::initializer_list<uint32_t> modifiers, uint32_t symbol)
 {
-    for (unsigned long modifier : modifiers)
+    for (uint32_t modifier : modifiers)
         key(modifier, true);
-    tap(keysym);
-    for (unsigned long modifier : modifiers)
+    tap(symbol);
+    for (uint32_t modifier : modifiers)
         key(modifier, false);
 }
 

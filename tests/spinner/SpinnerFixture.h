@@ -25,10 +25,10 @@ protected:
     void updatePass();
 
     // Key input through XTest, each step followed by a short turn of the loop.
-    void key(unsigned long keysym, bool press);
-    void tap(unsigned long keysym);
-    // A key with modifiers held (keysyms of Shift_L, Control_L ...).
-    void chord(std::initializer_list<unsigned long> modifiers, unsigned long keysym);
+    void key(uint32_t symbol, bool press);
+    void tap(uint32_t symbol);
+    // A key with modifiers held (VrKey::Shift_L, VrKey::Control_L ...).
+    void chord(std::initializer_list<uint32_t> modifiers, uint32_t symbol);
     void type(const char* text);
     // The bells the server rang since the last call.
     int bells() { return peer.bells(); }

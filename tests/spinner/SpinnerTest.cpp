@@ -6,12 +6,11 @@
 #include "VrArrowButton.h"
 #include "VrComposite.h"
 #include "VrDataTarget.h"
+#include "VrKeys.h"
 #include "VrOutput.h"
 #include "VrSpinner.h"
 #include "VrTestRoundTrip.h"
 #include "VrTextField.h"
-
-#include <X11/keysym.h>
 
 #include <climits>
 
@@ -174,25 +173,25 @@ protected:
 
 TEST_F(TypingSpinnerTest, TypedNumberBeyondTheRangeIsClampedAndRewrittenOnEnter)
 {
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("500");
     EXPECT_EQ(recorder.values(MsgChanged), (std::vector<intptr_t>{5, 50, 100}));
     EXPECT_EQ(spinner->getValue(), 100);
     EXPECT_EQ(spinner->getTextField()->getText(), "500");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(spinner->getTextField()->getText(), "100");
     EXPECT_EQ(recorder.values(MsgCommand), std::vector<intptr_t>{100});
     EXPECT_EQ(bells(), 1) << "the clamp rings the bell";
 
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("12a");
     EXPECT_EQ(spinner->getTextField()->getText(), "12");
     EXPECT_EQ(bells(), 1);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("99999999999");
     EXPECT_EQ(spinner->getValue(), 100);
-    chord({XK_Control_L}, 'a');
-    tap(XK_minus);
+    chord({VrKey::Control_L}, 'a');
+    tap(VrKey::minus);
     EXPECT_EQ(spinner->getValue(), 0) << "a lone sign is no digits, which is 0";
 }
 
@@ -249,10 +248,10 @@ TEST_F(SpinnerTest, ValueOutsideTheRangeShowsClampedBeforeTheTargetHearsAndRings
         button(true);
         button(false);
         bells();
-        chord({XK_Control_L}, 'a');
+        chord({VrKey::Control_L}, 'a');
         type(c.typed);
         if (c.byEnter) {
-            tap(XK_Return);
+            tap(VrKey::Return);
         } else {
             moveTo(other->getTextField(), 5, 5);
             button(true);
@@ -274,21 +273,21 @@ TEST_F(SpinnerTest, ValueOutsideTheRangeShowsClampedBeforeTheTargetHearsAndRings
 TEST_F(TypingSpinnerTest, ArrowKeysStepAndTheArrowsFollowTheEnds)
 {
     spinner->setValue(99);
-    tap(XK_Up);
-    tap(XK_Up);
+    tap(VrKey::Up);
+    tap(VrKey::Up);
     EXPECT_EQ(spinner->getValue(), 100);
     EXPECT_EQ(recorder.values(MsgCommand), (std::vector<intptr_t>{100, 100})) << "still sent at the end";
     updatePass();
     EXPECT_FALSE(spinner->getUpArrow()->isEnabled());
     EXPECT_TRUE(spinner->getDownArrow()->isEnabled());
-    tap(XK_Down);
+    tap(VrKey::Down);
     EXPECT_EQ(spinner->getValue(), 99);
     updatePass();
     EXPECT_TRUE(spinner->getUpArrow()->isEnabled());
 
     spinner->getTextField()->setEditable(false);
     const size_t sent = recorder.values(MsgCommand).size();
-    tap(XK_Up);
+    tap(VrKey::Up);
     EXPECT_EQ(spinner->getValue(), 99);
     EXPECT_EQ(bells(), 1);
     moveTo(spinner->getUpArrow(), 5, 5);
@@ -338,10 +337,10 @@ TEST_F(SpinnerTest, DataTargetBindsAnUnsigned32BitVariable)
     moveTo(spinner->getTextField(), 10, 10);
     button(true);
     button(false);
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     type("1234");
     EXPECT_EQ(points, 1234u);
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(points, 1234u);
 
     // The program's own changes show after the update pass.

@@ -3,11 +3,10 @@
 // checks of numbers and of the command updates.
 #include "SpinnerFixture.h"
 
+#include "VrKeys.h"
 #include "VrMemoryStream.h"
 #include "VrTextField.h"
 #include "VrWindow.h"
-
-#include <X11/keysym.h>
 
 #include <atomic>
 #include <climits>
@@ -51,13 +50,13 @@ TEST_F(TextFieldTest, IntegerFieldRefusesLettersWithABeepAndKeepsItsText)
     EXPECT_EQ(bells(), 1);
     EXPECT_EQ(recorder.texts(MsgChanged), (std::vector<std::string>{"1", "12"}));
     // A sign alone and white space around the digits are numbers in the making.
-    chord({XK_Control_L}, 'a');
-    tap(XK_minus);
+    chord({VrKey::Control_L}, 'a');
+    tap(VrKey::minus);
     EXPECT_EQ(field->getText(), "-");
     type(" 7");
     EXPECT_EQ(field->getText(), "- ");
     EXPECT_EQ(bells(), 1) << "digits after the white space that ends a number are refused";
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(recorder.texts(MsgCommand), std::vector<std::string>{"- "});
 }
 
@@ -65,43 +64,43 @@ TEST_F(TextFieldTest, KeyTableMovesSelectsAndEdits)
 {
     makeField(0);
     field->setText("hello world");
-    tap(XK_End);
+    tap(VrKey::End);
     EXPECT_EQ(field->getCursorPos(), 11);
-    tap(XK_Home);
+    tap(VrKey::Home);
     EXPECT_EQ(field->getCursorPos(), 0);
-    chord({XK_Shift_L}, XK_Right);
-    chord({XK_Shift_L}, XK_Right);
+    chord({VrKey::Shift_L}, VrKey::Right);
+    chord({VrKey::Shift_L}, VrKey::Right);
     EXPECT_TRUE(field->hasSelection());
     EXPECT_EQ(field->selectedText(), "he");
-    chord({XK_Control_L}, XK_Right);
+    chord({VrKey::Control_L}, VrKey::Right);
     EXPECT_EQ(field->getCursorPos(), 6) << "a word and the white space after it";
     EXPECT_FALSE(field->hasSelection());
-    chord({XK_Control_L}, XK_Left);
+    chord({VrKey::Control_L}, VrKey::Left);
     EXPECT_EQ(field->getCursorPos(), 0);
-    chord({XK_Control_L, XK_Shift_L}, XK_Right);
+    chord({VrKey::Control_L, VrKey::Shift_L}, VrKey::Right);
     EXPECT_EQ(field->selectedText(), "hello ");
-    tap(XK_BackSpace);
+    tap(VrKey::BackSpace);
     EXPECT_EQ(field->getText(), "world");
     EXPECT_EQ(field->getCursorPos(), 0);
-    tap(XK_Delete);
+    tap(VrKey::Delete);
     EXPECT_EQ(field->getText(), "orld");
-    tap(XK_End);
-    tap(XK_BackSpace);
+    tap(VrKey::End);
+    tap(VrKey::BackSpace);
     EXPECT_EQ(field->getText(), "orl");
-    chord({XK_Shift_L}, XK_Home);
+    chord({VrKey::Shift_L}, VrKey::Home);
     EXPECT_EQ(field->selectedText(), "orl");
-    tap(XK_Left);
+    tap(VrKey::Left);
     EXPECT_FALSE(field->hasSelection());
 
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     EXPECT_EQ(field->selectedText(), "orl");
-    chord({XK_Control_L}, 'c');
+    chord({VrKey::Control_L}, 'c');
     EXPECT_EQ(readClipboard(), "orl");
-    chord({XK_Control_L}, 'x');
+    chord({VrKey::Control_L}, 'x');
     EXPECT_EQ(field->getText(), "");
     EXPECT_EQ(readClipboard(), "orl");
-    chord({XK_Control_L}, 'v');
-    chord({XK_Control_L}, 'v');
+    chord({VrKey::Control_L}, 'v');
+    chord({VrKey::Control_L}, 'v');
     EXPECT_EQ(field->getText(), "orlorl");
     EXPECT_EQ(bells(), 0);
     // Each accepted edit told the target.
@@ -112,12 +111,12 @@ TEST_F(TextFieldTest, TextFromAnotherClientPastesIn)
 {
     makeField(0);
     type("ab");
-    tap(XK_Left);
+    tap(VrKey::Left);
     writeClipboard("XY\nZ");
-    chord({XK_Control_L}, 'v');
+    chord({VrKey::Control_L}, 'v');
     EXPECT_EQ(field->getText(), "aXYZb") << "a line break has no place in one line";
     EXPECT_EQ(field->getCursorPos(), 4);
-    chord({XK_Shift_L}, XK_Insert);
+    chord({VrKey::Shift_L}, VrKey::Insert);
     EXPECT_EQ(field->getText(), "aXYZXYZb");
 }
 
@@ -126,13 +125,13 @@ TEST_F(TextFieldTest, ReadOnlyFieldBeepsOnEditsButCopies)
     makeField(TextFieldReadOnly);
     field->setText("fixed");
     type("x");
-    tap(XK_BackSpace);
-    tap(XK_Delete);
+    tap(VrKey::BackSpace);
+    tap(VrKey::Delete);
     EXPECT_EQ(field->getText(), "fixed");
     EXPECT_EQ(bells(), 3);
     EXPECT_FALSE(field->isCaretShown());
-    chord({XK_Control_L}, 'a');
-    chord({XK_Control_L}, 'c');
+    chord({VrKey::Control_L}, 'a');
+    chord({VrKey::Control_L}, 'c');
     EXPECT_EQ(readClipboard(), "fixed");
 }
 
@@ -141,14 +140,14 @@ TEST_F(TextFieldTest, PasswordCopiesStarsAndWritesNothing)
     makeField(TextFieldPassword);
     type("abc");
     EXPECT_EQ(field->getText(), "abc");
-    chord({XK_Control_L}, 'a');
+    chord({VrKey::Control_L}, 'a');
     EXPECT_EQ(field->selectedText(), "***");
     EXPECT_EQ(readClipboard("primary"), "***");
-    chord({XK_Control_L}, 'c');
+    chord({VrKey::Control_L}, 'c');
     EXPECT_EQ(readClipboard(), "***");
-    tap(XK_Home);
-    chord({XK_Shift_L}, XK_Right);
-    chord({XK_Control_L}, 'x');
+    tap(VrKey::Home);
+    chord({VrKey::Shift_L}, VrKey::Right);
+    chord({VrKey::Control_L}, 'x');
     EXPECT_EQ(field->getText(), "bc");
     EXPECT_EQ(readClipboard(), "*");
 
@@ -224,12 +223,12 @@ TEST_F(TextFieldTest, PasswordIsClearedFromMemoryWhenTheFieldGoes)
     needle = "qzx";
     __sanitizer_install_malloc_and_free_hooks(noMallocHook, freeHook);
     type("v7");
-    tap(XK_BackSpace);
-    tap(XK_Home);
+    tap(VrKey::BackSpace);
+    tap(VrKey::Home);
     type("w");
-    chord({XK_Control_L}, 'a');
-    chord({XK_Control_L}, 'c');
-    tap(XK_End);
+    chord({VrKey::Control_L}, 'a');
+    chord({VrKey::Control_L}, 'c');
+    tap(VrKey::End);
     ASSERT_EQ(field->getText(), "wqzxv");
     watchedLength = 5;
     watched = field->getText().text();
@@ -245,9 +244,9 @@ TEST_F(TextFieldTest, EnterAndFocusLossTellTheTarget)
 {
     makeField(0);
     type("ok");
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(recorder.texts(MsgCommand), std::vector<std::string>{"ok"});
-    tap(XK_Return);
+    tap(VrKey::Return);
     EXPECT_EQ(recorder.count(MsgCommand), 2) << "Enter sends even without a change";
     type("k");
     field->killFocus();
@@ -269,7 +268,7 @@ TEST_F(TextFieldTest, LongTextScrollsToKeepTheCursorInView)
     EXPECT_LE(field->indexToX(field->getCursorPos()), right);
     EXPECT_GE(field->indexToX(field->getCursorPos()), left);
     EXPECT_EQ(field->xToIndex(field->indexToX(26) + 1), 26);
-    tap(XK_Home);
+    tap(VrKey::Home);
     EXPECT_EQ(field->getShift(), 0);
     EXPECT_EQ(field->indexToX(0), left);
     EXPECT_EQ(field->xToIndex(left), 0);
@@ -406,12 +405,12 @@ TEST_F(TextFieldTest, OverstrikeReplacesAndLimitedFieldsStopAtTheirColumns)
     type("e");
     EXPECT_EQ(field->getText(), "abcd");
     EXPECT_EQ(bells(), 1);
-    tap(XK_Home);
-    tap(XK_Insert);
+    tap(VrKey::Home);
+    tap(VrKey::Insert);
     EXPECT_TRUE(field->isOverstrike());
     type("xy");
     EXPECT_EQ(field->getText(), "xycd");
-    tap(XK_Insert);
+    tap(VrKey::Insert);
     type("z");
     EXPECT_EQ(field->getText(), "xycd") << "inserting would pass the limit";
     EXPECT_EQ(bells(), 1);
@@ -443,7 +442,7 @@ TEST_F(TextFieldTest, SelectionShowsInTheSelectionColoursWhileFocused)
 {
     makeField(0);
     type("      ");
-    chord({XK_Shift_L}, XK_Home);
+    chord({VrKey::Shift_L}, VrKey::Home);
     ASSERT_TRUE(field->hasSelection());
     const int32_t y = field->getHeight() / 2;
     const int32_t inside = (field->indexToX(0) + field->indexToX(6)) / 2;

@@ -8,12 +8,25 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The loop's clock while a test has frozen it, in microseconds.
+std::atomic<int64_t> frozenMicros{0};
+
+int64_t frozenClock()
+{
+    return frozenMicros.load();
+}
+
+} // namespace
 
 VrGuiTest::VrGuiTest(std::string name, Start start, int watchdogSeconds)
     : name(std::move(name)), when(start), watchdogSeconds(watchdogSeconds)
@@ -93,6 +106,21 @@ void VrGuiTest::pump(int ms)
     while (std::chrono::steady_clock::now() < end) {
         app->runPending();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    app->runPending();
+}
+
+void VrGuiTest::freezeClock()
+{
+    frozenMicros = loop->now();
+    loop->setClock(&frozenClock);
+}
+
+void VrGuiTest::passTime(int ms)
+{
+    for (int step = 0; step < ms; step++) {
+        frozenMicros += 1000;
+        app->runPending();
     }
     app->runPending();
 }

@@ -37,6 +37,12 @@ protected:
     void pump(int ms = 50);
     // Runs whatever is pending until the condition holds or the time is up.
     bool pumpUntil(const std::function<bool()>& condition, int ms = 3000);
+    // Puts the loop's timers on a clock that only passTime moves, so that a test of what timers
+    // do never waits for real time to pass. It stays until the application goes.
+    void freezeClock();
+    // Moves the frozen clock on a millisecond at a time, running what is pending at each step, so
+    // that every timer falling due on the way fires at its own moment.
+    void passTime(int ms);
 
     // Creates and shows the window, waits until the server shows it, gives it the keyboard focus
     // as a window manager would and lets the paints finish.

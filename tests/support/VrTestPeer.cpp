@@ -58,18 +58,19 @@ void VrTestPeer::click(unsigned number)
     sync();
 }
 
-void VrTestPeer::key(unsigned long keysym, bool press)
+void VrTestPeer::key(uint32_t symbol, bool press)
 {
-    KeyCode code = XKeysymToKeycode(connection, keysym);
-    ASSERT_NE(code, 0) << "no key for keysym " << keysym;
+    // The library's key codes are the keysym numbers, so the server knows the key by the same value.
+    KeyCode code = XKeysymToKeycode(connection, KeySym(symbol));
+    ASSERT_NE(code, 0) << "no key for key code " << symbol;
     XTestFakeKeyEvent(connection, code, press, CurrentTime);
     sync();
 }
 
-void VrTestPeer::tap(unsigned long keysym)
+void VrTestPeer::tap(uint32_t symbol)
 {
-    key(keysym, true);
-    key(keysym, false);
+    key(symbol, true);
+    key(symbol, false);
 }
 
 void VrTestPeer::type(const std::string& text)
@@ -82,7 +83,7 @@ void VrTestPeer::type(const std::string& text)
         const bool shifted = XkbKeycodeToKeysym(connection, code, 0, 0) != keysym;
         if (shifted)
             key(XK_Shift_L, true);
-        tap(keysym);
+        tap(uint32_t(keysym));
         if (shifted)
             key(XK_Shift_L, false);
     }

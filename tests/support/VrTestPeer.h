@@ -28,8 +28,9 @@ public:
     void movePointerIn(uintptr_t window, int x, int y);
     void button(unsigned number, bool press);
     void click(unsigned number);
-    void key(unsigned long keysym, bool press);
-    void tap(unsigned long keysym);
+    // Keys by their VrKey codes.
+    void key(uint32_t symbol, bool press);
+    void tap(uint32_t symbol);
     // Printable ASCII, each character tapped with Shift where its key needs it.
     void type(const std::string& text);
     void sync();

@@ -1,6 +1,7 @@
 // The test program's main window on the private X server: what it shows at start, the viewer
 // switches clicked through XTest, the timer's trim, the colour generators and the spinners'
 // bounds.
+#include "VrKeys.h"
 #include "Window.h"
 
 #include "VrApp.h"
@@ -19,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -468,11 +468,11 @@ TEST_F(WindowTest, MaximumBeyondTheLimitShowsTheLimitWholeAtOnceAndRings)
     EXPECT_GE(textRoom(field), field->getFont()->getTextWidth(VrString("1000000")));
     click(field);
     peer.bells();
-    peer.key(XK_Control_L, true);
-    peer.tap(XK_a);
-    peer.key(XK_Control_L, false);
+    peer.key(VrKey::Control_L, true);
+    peer.tap(VrKey::a);
+    peer.key(VrKey::Control_L, false);
     peer.type("99999999999");
-    peer.tap(XK_Return);
+    peer.tap(VrKey::Return);
     ASSERT_TRUE(pumpUntil([&] { return window->getMaxPoints() == Window::MaxPointsLimit; }));
     EXPECT_EQ(field->getText(), "1000000");
     EXPECT_EQ(field->getShift(), 0) << "the whole number is in view";

@@ -8,8 +8,6 @@
 #include "VrMenuPane.h"
 #include "VrPopup.h"
 
-#include <X11/keysym.h>
-
 namespace {
 
 class Item : public VrWindow {
@@ -96,7 +94,7 @@ TEST_F(PopupTest, EscapeClosesIt)
     pumpIdle();
     EXPECT_EQ(loop->activePopup(), popup);
     EXPECT_FALSE(peer.pointerFree()) << "an open pop-up holds the pointer";
-    peer.tap(XK_Escape);
+    peer.tap(VrKey::Escape);
     EXPECT_TRUE(runUntil([&] { return !popup->isShown(); }));
     EXPECT_EQ(loop->activePopup(), nullptr);
     EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
@@ -134,7 +132,7 @@ TEST_F(PopupTest, NestedPopupsCloseAsAChain)
     pumpIdle();
     EXPECT_EQ(loop->activePopup(), innermost);
     EXPECT_EQ(innermost->getGrabOwner(), inner->getFirst());
-    peer.tap(XK_Escape);
+    peer.tap(VrKey::Escape);
     EXPECT_TRUE(runUntil([&] { return !outer->isShown() && !inner->isShown() && !innermost->isShown(); }));
     EXPECT_EQ(loop->activePopup(), nullptr);
     EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));

@@ -103,8 +103,8 @@ void ViewerTest::button(unsigned number, bool press)
     pump();
 }
 
-void ViewerTest::key(unsigned long keysym, bool press)
+void ViewerTest::key(uint32_t symbol, bool press)
 {
-    ASSERT_NO_FATAL_FAILURE(peer.key(keysym, press));
+    ASSERT_NO_FATAL_FAILURE(peer.key(symbol, press));
     pump();
 }

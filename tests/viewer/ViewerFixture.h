@@ -38,7 +38,7 @@ protected:
     // Input through XTest; positions are in the viewer's coordinates.
     void moveTo(int x, int y);
     void button(unsigned number, bool press);
-    void key(unsigned long keysym, bool press);
+    void key(uint32_t symbol, bool press);
 
     VrTopWindow* shell = nullptr;
     VrGLViewer* viewer = nullptr;

@@ -1,10 +1,10 @@
 // Input through XTest on real windows: presses grab the pointer and reach the target, hiding
 // the grab window releases the grab on the server, the window system's focus runs down the
 // focus chain, and a target may delete the window being clicked, shell and all.
+#include "VrKeys.h"
 #include "WindowFixture.h"
 
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include "VrEventRecord.h"
 #include "platform/VrNativeWindow.h"
@@ -100,8 +100,8 @@ TEST_F(WindowInputTest, WindowSystemFocusReachesTheFocusChild)
     ASSERT_TRUE(pumpUntil([&] { return a->hasFocus(); }));
     EXPECT_FALSE(b->hasFocus());
     // Tab typed on the keyboard moves the focus on to the next focusable sibling.
-    peer.key(XK_Tab, true);
-    peer.key(XK_Tab, false);
+    peer.key(VrKey::Tab, true);
+    peer.key(VrKey::Tab, false);
     ASSERT_TRUE(pumpUntil([&] { return b->hasFocus(); }));
     EXPECT_FALSE(a->hasFocus());
     delete shell;

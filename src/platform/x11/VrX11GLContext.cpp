@@ -99,16 +99,16 @@ bool VrX11GLContext::bind(VrX11ErrorTrap& trap, GLXDrawable drawable, bool fbcon
     return true;
 }
 
-bool VrX11GLContext::makeCurrent(const VrNativeWindow& window)
+bool VrX11GLContext::makeCurrent(const VrNativeWindow& window, int width, int height)
 {
     const GLXDrawable drawable = GLXDrawable(window.handle());
+    const bool sameSize = width == boundWidth && height == boundHeight;
+    // Every frame of a viewer comes here: binding again costs the driver's set-up and a trap's
+    // two round trips, for nothing.
+    if (drawable == boundDrawable && sameSize && isCurrent())
+        return true;
     VrX11ErrorTrap trap(display);
-    Window root = None;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    // A window already gone has no size; binding to it fails below and says why.
-    bool sized = XGetGeometry(display, drawable, &root, &x, &y, &width, &height, &border, &depth);
-    if (sized && drawable == boundDrawable && (width != boundWidth || height != boundHeight))
+    if (drawable == boundDrawable && !sameSize)
         bindSpare();
     if (!bind(trap, drawable, false, "a window"))
         return false;

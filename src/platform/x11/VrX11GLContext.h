@@ -23,7 +23,7 @@ public:
                                                      VrX11GLContext* share, std::string& failure);
     ~VrX11GLContext() override;
 
-    bool makeCurrent(const VrNativeWindow& window) override;
+    bool makeCurrent(const VrNativeWindow& window, int width, int height) override;
     bool makeCurrent(const VrGLOffscreen& surface) override;
     bool release() override;
     bool isCurrent() const override;
@@ -52,8 +52,8 @@ private:
     // size. So the drawable last bound and the window's size then are kept, and a window bound
     // again at another size is bound after a spare drawable of the context's configuration.
     GLXDrawable boundDrawable = None;
-    unsigned boundWidth = 0;
-    unsigned boundHeight = 0;
+    int boundWidth = 0;
+    int boundHeight = 0;
     GLXPbuffer sparePbuffer = None;
     Window spareWindow = None;
     Colormap spareColormap = None;

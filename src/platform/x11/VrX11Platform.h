@@ -46,6 +46,9 @@ public:
     std::unique_ptr<VrGLOffscreen> createGLOffscreen(const VrGLConfig& config, int width, int height) override;
     VrGLContext* currentGLContext() override;
 
+    void setWindowIcons(VrNativeHandle window, const std::vector<VrIconPixels>& icons) override;
+    bool windowManagerRunning() override;
+
     void bell(int percent) override;
     void flush() override;
     void sync() override;

@@ -1,17 +1,14 @@
 // Icons and window manager presence on X11: the icons go to _NET_WM_ICON as rows of ARGB
 // cardinals, one picture after another.
-#include "platform/VrWindowManager.h"
-
 // The platform's headers come before any X header, whose macros would clash with their names.
 #include "platform/x11/VrX11Platform.h"
 #include "platform/x11/VrX11ErrorTrap.h"
 
 #include <X11/Xatom.h>
 
-void vrSetWindowIcons(VrPlatform& platform, VrNativeHandle window, const std::vector<VrIconPixels>& icons)
+void VrX11Platform::setWindowIcons(VrNativeHandle window, const std::vector<VrIconPixels>& icons)
 {
-    VrX11Display& x11 = static_cast<VrX11Platform&>(platform).x11();
-    Display* display = x11.display();
+    Display* display = connection->display();
     Atom iconAtom = XInternAtom(display, "_NET_WM_ICON", False);
     // Format 32 properties are arrays of long, whatever the width of long.
     std::vector<long> cardinals;
@@ -35,7 +32,7 @@ void vrSetWindowIcons(VrPlatform& platform, VrNativeHandle window, const std::ve
     trap.failed();
 }
 
-bool vrWindowManagerRunning(VrPlatform& platform)
+bool VrX11Platform::windowManagerRunning()
 {
-    return static_cast<VrX11Platform&>(platform).x11().windowManagerRunning();
+    return connection->windowManagerRunning();
 }
