@@ -1,5 +1,5 @@
 // VrFile: a file of the file system (or a standard handle) as a device, over a
-// POSIX descriptor. Every write reaches the descriptor before the call returns.
+// handle of the system. Every write reaches the system before the call returns.
 #pragma once
 
 #include "QIODevice.h"
@@ -18,8 +18,8 @@ public:
     static VrFile& standardHandle(int handle);
 
     const VrString& name() const { return fileName; }
-    // The descriptor while open, else -1.
-    int handle() const { return descriptor; }
+    // The system's handle while open, else -1.
+    intptr_t handle() const { return descriptor; }
 
     // Permission bits given to a file this object creates, instead of those
     // the process's umask leaves.
@@ -51,17 +51,17 @@ public:
 private:
     VrFile(int standardDescriptor, uint32_t mode);
 
-    int openDescriptor(int flags);
+    intptr_t openHandle(unsigned flags);
     int64_t readRaw(void* data, int64_t maximum);
     int64_t readTranslated(char* data, int64_t maximum);
     void dropReadAhead();
     // Failures to open go through the system's error mapping (not found, no permission, ...).
     [[noreturn]] void throwSystemError(const char* file, int line, int error) const;
-    // Failures of an open descriptor are I/O errors carrying the C library's text.
+    // Failures of an open handle are I/O errors carrying the C library's text.
     [[noreturn]] void throwRunTimeError(const char* file, int line, int error) const;
 
     VrString fileName;
-    int descriptor = -1;
+    intptr_t descriptor = -1;
     bool standard = false;
     bool sequential = false;
     bool endSeen = false;

@@ -6,8 +6,7 @@
 #include "TransString.h"
 #include "VrIOException.h"
 #include "VrString.h"
-
-#include <sys/stat.h>
+#include "platform/VrOSFile.h"
 
 QIODevice::~QIODevice() noexcept(false) = default;
 
@@ -68,17 +67,9 @@ int64_t QIODevice::bytesLeft() const
     return left > 0 ? left : 0;
 }
 
-// Without access-control lists, the default for the current user is what the
-// umask leaves of read and write for everybody. Reading the umask means
-// setting it, so that is done once, under the guard of the static's start-up.
 uint32_t QIODevice::permissions() const
 {
-    static const uint32_t defaultPermissions = [] {
-        mode_t mask = umask(022);
-        umask(mask);
-        return uint32_t(0666 & ~mask);
-    }();
-    return defaultPermissions;
+    return VrOSFile::defaultPermissions();
 }
 
 void QIODevice::setPermissions(uint32_t)

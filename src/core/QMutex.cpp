@@ -5,10 +5,9 @@
 #include "VrException.h"
 #include "VrMemoryException.h"
 #include "int_QMutexImpl.h"
+#include "platform/VrOSThread.h"
 
 #include <algorithm>
-#include <sched.h>
-#include <unistd.h>
 
 // An auto-reset event: a set wakes one sleeper, or the next one to come
 // when nobody sleeps yet.
@@ -98,7 +97,7 @@ private:
     void acquire()
     {
         while (locked.exchange(true, std::memory_order_acquire))
-            sched_yield();
+            VrOSThread::yield();
     }
 
     void release() { locked.store(false, std::memory_order_release); }
@@ -135,8 +134,7 @@ void pauseSpin(int pauses)
 QMutex::QMutex(int spinCount) : spinCount(spinCount), event(eventCache.pop())
 {
     if (processorCount.load(std::memory_order_relaxed) == 0) {
-        const long online = sysconf(_SC_NPROCESSORS_ONLN);
-        processorCount.store(online > 0 ? static_cast<int>(online) : 1, std::memory_order_relaxed);
+        processorCount.store(static_cast<int>(VrOSThread::processorCount()), std::memory_order_relaxed);
     }
 }
 
@@ -205,7 +203,7 @@ void QMutex::lockContended(uint64_t self)
         int backOff = 1;
         for (int attempt = 0; attempt < spinCount && paused < budget && !claimed; ++attempt) {
             if (singleProcessor()) {
-                sched_yield();
+                VrOSThread::yield();
             } else {
                 pauseSpin(backOff);
                 paused += backOff;

@@ -12,6 +12,7 @@
 #include "VrMemoryException.h"
 #include "VrProcess.h"
 #include "int_QMutexImpl.h"
+#include "platform/VrOSThread.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +20,6 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
-#include <pthread.h>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -28,8 +27,6 @@ namespace {
 constinit thread_local QThread* currentThread __attribute__((tls_model("initial-exec"))) = nullptr;
 std::atomic<QThread*> primary{nullptr};
 
-// The system thread's name is limited to 15 characters and a NUL.
-constexpr size_t SystemNameLimit = 15;
 // How long start(true) and the destructor of a running thread wait.
 constexpr int StartTimeout = 10000;
 constexpr int DestroyTimeout = 10000;
@@ -108,7 +105,7 @@ public:
     std::atomic<int32_t> result{0};
 
     // The fields below are guarded by the mutex.
-    pthread_t handle{};
+    VrOSThread::Handle handle = 0;
     bool joinable = false;
     // Set when the object is being destroyed under a running thread: the
     // thread must not call the object's virtual operations any more.
@@ -142,11 +139,11 @@ public:
             call.function(call.context);
     }
 
-    // Nice values belong to each thread on Linux, addressed by its id.
-    bool applyPriority()
+    // 0, or the system's error number.
+    int applyPriority()
     {
         const uint64_t id = threadId.load();
-        return id == 0 || setpriority(PRIO_PROCESS, static_cast<id_t>(id), niceValueOf(priority.load())) == 0;
+        return id == 0 ? 0 : VrOSThread::setNiceness(id, niceValueOf(priority.load()));
     }
 };
 
@@ -221,14 +218,7 @@ void QThread::start(bool waitTillStarted)
         runningFlag.store(true);
 
         auto* record = VR_ALLOC_GUARDED(new StartRecord{this, keep});
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        if (keep->stackSize != 0)
-            pthread_attr_setstacksize(&attributes, std::max<size_t>(keep->stackSize, PTHREAD_STACK_MIN));
-        if (keep->autoDelete)
-            pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-        const int failure = pthread_create(&keep->handle, &attributes, startRoutine, record);
-        pthread_attr_destroy(&attributes);
+        const int failure = VrOSThread::start(keep->handle, startRoutine, record, keep->stackSize, keep->autoDelete);
         if (failure != 0) {
             delete record;
             runningFlag.store(false);
@@ -277,11 +267,11 @@ void QThread::runGuarded()
 {
     currentThread = this;
     d->threadId.store(callerThreadId());
-    char systemName[SystemNameLimit + 1] = {};
-    std::strncpy(systemName, threadName ? threadName : "", SystemNameLimit);
-    pthread_setname_np(pthread_self(), systemName);
-    if (d->priority.load() != PriorityNormal && !d->applyPriority())
-        printWarning("WARNING: QThread: cannot set the priority of thread '%s': %s\n", threadName, strerror(errno));
+    VrOSThread::nameCaller(threadName);
+    if (d->priority.load() != PriorityNormal) {
+        if (const int failure = d->applyPriority())
+            printWarning("WARNING: QThread: cannot set the priority of thread '%s': %s\n", threadName, strerror(failure));
+    }
 
     enterTryLevel(__FILE__, __LINE__);
     try {
@@ -387,7 +377,7 @@ void QThread::finishStartedThread()
 
 void QThread::reapThread()
 {
-    pthread_t handle;
+    VrOSThread::Handle handle = 0;
     {
         MutexHold hold(d->mutex);
         if (!d->joinable)
@@ -395,7 +385,7 @@ void QThread::reapThread()
         d->joinable = false;
         handle = d->handle;
     }
-    pthread_join(handle, nullptr);
+    VrOSThread::join(handle);
 }
 
 bool QThread::wait(int milliseconds)
@@ -439,8 +429,8 @@ QThread::Priority QThread::priority() const
 void QThread::setPriority(Priority priority)
 {
     d->priority.store(priority);
-    if (runningFlag.load() && !finishedFlag.load() && !d->applyPriority())
-        throwOSError(__FILE__, __LINE__, errno, 0, threadName);
+    if (runningFlag.load() && !finishedFlag.load())
+        throwOSError(__FILE__, __LINE__, d->applyPriority(), 0, threadName);
 }
 
 void QThread::requestTermination()

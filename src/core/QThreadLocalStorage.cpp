@@ -1,19 +1,17 @@
-// QThreadLocalStorage: a thread-local slot over a POSIX key.
+// QThreadLocalStorage: a thread-local slot over a key of the system.
 #include "QThreadLocalStorage.h"
 
 #include "VrException.h"
 #include "VrMemoryException.h"
 
-#include <cerrno>
-#include <pthread.h>
-#include <type_traits>
+#include "platform/VrOSThread.h"
 
-static_assert(std::is_same_v<pthread_key_t, uint32_t>, "a key must fit the slot's field");
+#include <cerrno>
 
 QThreadLocalStorage::QThreadLocalStorage(void* initialValue)
 {
-    pthread_key_t created;
-    const int failure = pthread_key_create(&created, nullptr);
+    uint32_t created = 0;
+    const int failure = VrOSThread::createKey(created);
     if (failure == EAGAIN)
         vrThrow(VrException(__FILE__, __LINE__,
                             VrException::translate("QThreadLocalStorage", "Exceeded Windows TLS hard key number limit"),
@@ -23,26 +21,26 @@ QThreadLocalStorage::QThreadLocalStorage(void* initialValue)
     if (failure != 0)
         VRERRH_THROW_OS(failure, 0, "");
     key = created;
-    const int stored = pthread_setspecific(key, initialValue);
+    const int stored = VrOSThread::setKeyValue(key, initialValue);
     if (stored != 0) {
-        pthread_key_delete(key);
+        VrOSThread::deleteKey(key);
         VRERRH_THROW_OS(stored, 0, "");
     }
 }
 
 QThreadLocalStorage::~QThreadLocalStorage()
 {
-    pthread_key_delete(key);
+    VrOSThread::deleteKey(key);
 }
 
 void QThreadLocalStorage::set(void* value)
 {
-    const int failure = pthread_setspecific(key, value);
+    const int failure = VrOSThread::setKeyValue(key, value);
     if (failure != 0)
         VRERRH_THROW_OS(failure, 0, "");
 }
 
 void* QThreadLocalStorage::get() const
 {
-    return pthread_getspecific(key);
+    return VrOSThread::keyValue(key);
 }

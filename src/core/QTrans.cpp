@@ -11,6 +11,8 @@
 #include "VrProcess_StaticDepend.h"
 #include "VrProcess_StaticInitBase.h"
 #include "VrStream.h"
+#include "platform/VrOSHost.h"
+#include "platform/VrOSSymbols.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,11 +28,6 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
-#include <dlfcn.h>
-#include <langinfo.h>
-#include <link.h>
-#include <locale.h>
 
 namespace {
 
@@ -93,25 +90,14 @@ struct Module {
     VrString path;
 };
 
-// The executable's link map: what dlopen answers for no name.
-const void* executableHandle()
-{
-    static void* self = ::dlopen(nullptr, RTLD_LAZY);
-    return self;
-}
-
-// The module an address lies in: its link map stands for it, its file names it. Null, or an
-// address in no module, means the executable.
+// The module an address lies in names its texts. Null, or an address in no module, means
+// the executable.
 Module moduleOf(const void* address)
 {
-    Dl_info info;
-    link_map* map = nullptr;
-    if (address && ::dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) && map) {
-        if (map->l_name && *map->l_name)
-            return Module{map, VrString(map->l_name)};
-        return Module{map, VrProcess::executablePath()};
-    }
-    return Module{executableHandle(), VrProcess::executablePath()};
+    VrString path;
+    if (const void* module = VrOSSymbols::moduleOf(address, path))
+        return Module{module, path.isEmpty() ? VrProcess::executablePath() : path};
+    return Module{VrOSSymbols::executableModule(), VrProcess::executablePath()};
 }
 
 VrString directoryOf(const VrString& path)
@@ -460,11 +446,7 @@ LocaleName localeName()
     if (underscore != std::string_view::npos)
         result.country = std::string(base.substr(underscore + 1));
     result.euro = modifier == "euro";
-    if (locale_t locale = ::newlocale(LC_MONETARY_MASK, name, locale_t(0))) {
-        const char* currency = ::nl_langinfo_l(INT_CURR_SYMBOL, locale);
-        result.euro = result.euro || (currency && std::strncmp(currency, "EUR", 3) == 0);
-        ::freelocale(locale);
-    }
+    result.euro = result.euro || VrOSHost::localeCurrencyIsEuro(name);
     return result;
 }
 
@@ -506,7 +488,7 @@ QTrans::QTrans()
             QBuffer embedded(file.data, int64_t(file.length));
             readTranslationFile(embedded, file.moduleAddress);
         }
-        executableRead = executableRead || module.handle == executableHandle();
+        executableRead = executableRead || module.handle == VrOSSymbols::executableModule();
     }
     if (!executableRead)
         readTranslationDirectory(executableDirectory(), nullptr);

@@ -5,12 +5,12 @@
 #include "VrException_TIB.h"
 #include "VrMemoryException.h"
 #include "VrReportText.h"
+#include "platform/VrOSThread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
-#include <unistd.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ uint32_t nextId()
 
 uint64_t currentThreadId()
 {
-    return static_cast<uint32_t>(gettid());
+    return static_cast<uint32_t>(VrOSThread::callerId());
 }
 
 const char* headerTemplate(uint32_t flags, bool located)

@@ -1,5 +1,5 @@
-// VrFile: files over POSIX descriptors. Reads and writes loop over partial
-// transfers and interrupted calls, so a write either completes or throws.
+// VrFile: files over the system's handles. Reads and writes loop over partial
+// transfers, so a write either completes or throws.
 #include "VrFile.h"
 
 #include "QThread.h"
@@ -8,34 +8,20 @@
 #include "VrException.h"
 #include "VrIOException.h"
 #include "VrNotFoundException.h"
+#include "platform/VrOSFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Single system calls stay well below the 2 GiB the kernel transfers at most.
-constexpr int64_t MaximumTransfer = int64_t(1) << 30;
 constexpr size_t ReadAheadSize = 65536;
 
-bool isSeekable(int descriptor)
+bool isSeekable(intptr_t handle)
 {
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0)
-        return false;
-    return S_ISREG(info.st_mode) || S_ISBLK(info.st_mode);
-}
-
-// A descriptor someone made non-blocking: wait until it is ready again.
-void waitFor(int descriptor, short events)
-{
-    pollfd entry{descriptor, events, 0};
-    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {}
+    VrOSFile::Info info;
+    return VrOSFile::info(handle, info) == 0 && info.seekable;
 }
 
 const char* standardName(int descriptor)
@@ -58,12 +44,13 @@ public:
 VrFile::VrFile(const VrString& name) : QIODevice("VrFile"), fileName(name) {}
 
 VrFile::VrFile(int standardDescriptor, uint32_t mode)
-    : QIODevice("VrFile"), fileName(standardName(standardDescriptor)), descriptor(standardDescriptor), standard(true),
+    : QIODevice("VrFile"), fileName(standardName(standardDescriptor)),
+      descriptor(VrOSFile::standardHandle(standardDescriptor)), standard(true),
       sequential(!isSeekable(standardDescriptor))
 {
     setFlags(mode | StateOpen);
     if (!sequential) {
-        off_t offset = lseek(descriptor, 0, SEEK_CUR);
+        const int64_t offset = VrOSFile::offset(descriptor);
         setPosition(offset > 0 ? offset : 0);
     }
 }
@@ -122,25 +109,25 @@ bool VrFile::open(uint32_t mode)
         return true;
     }
 
-    int flags = O_CLOEXEC;
+    unsigned flags = 0;
     if ((mode & ModeReadWrite) == ModeReadWrite) {
-        flags |= O_RDWR | O_CREAT;
+        flags = VrOSFile::OpenRead | VrOSFile::OpenWrite | VrOSFile::OpenCreate;
     } else if (mode & ModeWrite) {
         // Writing alone starts a new file, unless the caller appends to it.
-        flags |= O_WRONLY | O_CREAT;
+        flags = VrOSFile::OpenWrite | VrOSFile::OpenCreate;
         if (!(mode & ModeAppend))
-            flags |= O_TRUNC;
+            flags |= VrOSFile::OpenTruncate;
     } else {
-        flags |= O_RDONLY;
+        flags = VrOSFile::OpenRead;
     }
     if (mode & ModeWrite) {
         if (mode & ModeAppend)
-            flags |= O_APPEND;
+            flags |= VrOSFile::OpenAppend;
         if (mode & ModeTruncate)
-            flags |= O_TRUNC;
+            flags |= VrOSFile::OpenTruncate;
     }
 
-    descriptor = openDescriptor(flags);
+    descriptor = openHandle(flags);
     sequential = !isSeekable(descriptor);
     endSeen = false;
     readAhead.clear();
@@ -152,43 +139,40 @@ bool VrFile::open(uint32_t mode)
     return true;
 }
 
-int VrFile::openDescriptor(int flags)
+intptr_t VrFile::openHandle(unsigned flags)
 {
     const char* path = fileName.text();
     for (;;) {
         bool created = false;
-        int fd;
-        if ((flags & O_CREAT) && hasCreatePermissions) {
+        VrOSFile::Handle fd = VrOSFile::NoHandle;
+        int error = 0;
+        if ((flags & VrOSFile::OpenCreate) && hasCreatePermissions) {
             // Only a file made here gets the permissions, so tell the two apart.
-            fd = ::open(path, flags | O_EXCL, createPermissions);
-            if (fd >= 0) {
+            error = VrOSFile::open(path, flags | VrOSFile::OpenExclusive, createPermissions, fd);
+            if (error == 0) {
                 created = true;
-            } else if (errno == EEXIST) {
-                fd = ::open(path, flags & ~O_CREAT);
-                if (fd < 0 && errno == ENOENT)
+            } else if (error == EEXIST) {
+                error = VrOSFile::open(path, flags & ~unsigned(VrOSFile::OpenCreate), 0, fd);
+                if (error == ENOENT)
                     continue;
             }
         } else {
-            fd = ::open(path, flags, 0666);
+            error = VrOSFile::open(path, flags, 0666, fd);
         }
-        if (fd < 0) {
-            int error = errno;
-            if (error == EINTR)
-                continue;
-            if (error == ENOENT && !(flags & O_CREAT))
+        if (error != 0) {
+            if (error == ENOENT && !(flags & VrOSFile::OpenCreate))
                 VRERRH_THROW(VrNotFoundException, QTrans::translatable("VrFile", "File '%1' not found").arg(fileName));
             throwSystemError(__FILE__, __LINE__, error);
         }
-        struct stat info {};
-        if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-            int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-            ::close(fd);
-            throwSystemError(__FILE__, __LINE__, error);
-        }
+        VrOSFile::Info info;
+        error = VrOSFile::info(fd, info);
+        if (error == 0 && info.kind == VrOSFile::Kind::Directory)
+            error = EISDIR;
         // Exact bits, whatever the umask took away.
-        if (created && fchmod(fd, createPermissions) != 0) {
-            int error = errno;
-            ::close(fd);
+        if (error == 0 && created)
+            error = VrOSFile::setPermissions(fd, createPermissions);
+        if (error != 0) {
+            VrOSFile::close(fd);
             throwSystemError(__FILE__, __LINE__, error);
         }
         return fd;
@@ -201,7 +185,7 @@ void VrFile::close()
     TerminationHold noTermination;
     if (!isOpen())
         return;
-    int fd = descriptor;
+    const intptr_t fd = descriptor;
     setFlags(0);
     setPosition(0);
     readAhead.clear();
@@ -209,10 +193,8 @@ void VrFile::close()
     if (standard)
         return;
     descriptor = -1;
-    // Linux releases the descriptor even when close is interrupted; retrying
-    // could close one another thread has just opened.
-    if (::close(fd) != 0 && errno != EINTR)
-        throwRunTimeError(__FILE__, __LINE__, errno);
+    if (const int error = VrOSFile::close(fd))
+        throwRunTimeError(__FILE__, __LINE__, error);
 }
 
 void VrFile::flush()
@@ -227,23 +209,22 @@ void VrFile::sync()
     TerminationHold noTermination;
     if (!isOpen())
         return;
-    // Pipes, terminals and character devices cannot be synchronised.
-    if (fsync(descriptor) != 0 && errno != EINVAL && errno != EROFS)
-        throwRunTimeError(__FILE__, __LINE__, errno);
+    if (const int error = VrOSFile::sync(descriptor))
+        throwRunTimeError(__FILE__, __LINE__, error);
 }
 
 int64_t VrFile::size() const
 {
     auto guard = hold();
     TerminationHold noTermination;
-    struct stat info {};
+    VrOSFile::Info info;
     if (isOpen()) {
-        if (sequential || fstat(descriptor, &info) != 0)
+        if (sequential || VrOSFile::info(descriptor, info) != 0)
             return 0;
-    } else if (stat(fileName.text(), &info) != 0) {
+    } else if (VrOSFile::pathInfo(fileName.text(), info) != 0) {
         return 0;
     }
-    return info.st_size;
+    return info.size;
 }
 
 void VrFile::truncate(int64_t size)
@@ -252,9 +233,8 @@ void VrFile::truncate(int64_t size)
     TerminationHold noTermination;
     requireWritable(__FILE__, __LINE__);
     checkPosition(__FILE__, __LINE__, size);
-    while (ftruncate(descriptor, size) != 0)
-        if (errno != EINTR)
-            throwRunTimeError(__FILE__, __LINE__, errno);
+    if (const int error = VrOSFile::truncate(descriptor, size))
+        throwRunTimeError(__FILE__, __LINE__, error);
 }
 
 void VrFile::at(int64_t position)
@@ -268,8 +248,9 @@ void VrFile::at(int64_t position)
                 throwRunTimeError(__FILE__, __LINE__, ESPIPE);
             return;
         }
-        if (lseek(descriptor, position, SEEK_SET) < 0)
-            throwRunTimeError(__FILE__, __LINE__, errno);
+        const int64_t reached = VrOSFile::seek(descriptor, position);
+        if (reached < 0)
+            throwRunTimeError(__FILE__, __LINE__, int(-reached));
         readAhead.clear();
         readAheadStart = 0;
         endSeen = false;
@@ -290,20 +271,21 @@ uint32_t VrFile::permissions() const
 {
     auto guard = hold();
     TerminationHold noTermination;
-    struct stat info {};
-    int result = isOpen() ? fstat(descriptor, &info) : stat(fileName.text(), &info);
-    if (result != 0)
-        throwRunTimeError(__FILE__, __LINE__, errno);
-    return info.st_mode & 07777;
+    VrOSFile::Info info;
+    const int error = isOpen() ? VrOSFile::info(descriptor, info) : VrOSFile::pathInfo(fileName.text(), info);
+    if (error != 0)
+        throwRunTimeError(__FILE__, __LINE__, error);
+    return info.permissions;
 }
 
 void VrFile::setPermissions(uint32_t permissions)
 {
     auto guard = hold();
     TerminationHold noTermination;
-    int result = isOpen() ? fchmod(descriptor, permissions & 07777) : chmod(fileName.text(), permissions & 07777);
-    if (result != 0)
-        throwRunTimeError(__FILE__, __LINE__, errno);
+    const int error = isOpen() ? VrOSFile::setPermissions(descriptor, permissions)
+                               : VrOSFile::setPathPermissions(fileName.text(), permissions);
+    if (error != 0)
+        throwRunTimeError(__FILE__, __LINE__, error);
 }
 
 int64_t VrFile::readBlock(void* data, int64_t maximum)
@@ -327,16 +309,9 @@ int64_t VrFile::readRaw(void* data, int64_t maximum)
     char* target = static_cast<char*>(data);
     int64_t total = 0;
     while (total < maximum) {
-        ssize_t count = ::read(descriptor, target + total, size_t(std::min(maximum - total, MaximumTransfer)));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) {
-                waitFor(descriptor, POLLIN);
-                continue;
-            }
-            throwRunTimeError(__FILE__, __LINE__, errno);
-        }
+        const int64_t count = VrOSFile::read(descriptor, target + total, maximum - total);
+        if (count < 0)
+            throwRunTimeError(__FILE__, __LINE__, int(-count));
         if (count == 0) {
             endSeen = true;
             break;
@@ -397,8 +372,9 @@ void VrFile::dropReadAhead()
 {
     if (readAheadStart >= readAhead.size() || sequential)
         return;
-    if (lseek(descriptor, position(), SEEK_SET) < 0)
-        throwRunTimeError(__FILE__, __LINE__, errno);
+    const int64_t reached = VrOSFile::seek(descriptor, position());
+    if (reached < 0)
+        throwRunTimeError(__FILE__, __LINE__, int(-reached));
     readAhead.clear();
     readAheadStart = 0;
 }
@@ -414,23 +390,16 @@ int64_t VrFile::writeBlock(const void* data, int64_t count)
     const char* source = static_cast<const char*>(data);
     int64_t total = 0;
     while (total < count) {
-        ssize_t written = ::write(descriptor, source + total, size_t(std::min(count - total, MaximumTransfer)));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN) {
-                waitFor(descriptor, POLLOUT);
-                continue;
-            }
-            throwRunTimeError(__FILE__, __LINE__, errno);
-        }
+        const int64_t written = VrOSFile::write(descriptor, source + total, count - total);
+        if (written < 0)
+            throwRunTimeError(__FILE__, __LINE__, int(-written));
         // A regular file that takes nothing has no room left.
         if (written == 0)
             throwRunTimeError(__FILE__, __LINE__, ENOSPC);
         total += written;
     }
     if ((mode() & ModeAppend) && !sequential)
-        setPosition(lseek(descriptor, 0, SEEK_CUR));
+        setPosition(VrOSFile::offset(descriptor));
     else
         setPosition(position() + total);
     return total;
@@ -445,13 +414,9 @@ int64_t VrFile::readBlockAt(void* data, int64_t maximum, int64_t position)
     char* target = static_cast<char*>(data);
     int64_t total = 0;
     while (total < maximum) {
-        ssize_t count =
-            pread(descriptor, target + total, size_t(std::min(maximum - total, MaximumTransfer)), position + total);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            throwRunTimeError(__FILE__, __LINE__, errno);
-        }
+        const int64_t count = VrOSFile::readAt(descriptor, target + total, maximum - total, position + total);
+        if (count < 0)
+            throwRunTimeError(__FILE__, __LINE__, int(-count));
         if (count == 0)
             break;
         total += count;
@@ -468,13 +433,9 @@ int64_t VrFile::writeBlockAt(const void* data, int64_t count, int64_t position)
     const char* source = static_cast<const char*>(data);
     int64_t total = 0;
     while (total < count) {
-        ssize_t written =
-            pwrite(descriptor, source + total, size_t(std::min(count - total, MaximumTransfer)), position + total);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throwRunTimeError(__FILE__, __LINE__, errno);
-        }
+        const int64_t written = VrOSFile::writeAt(descriptor, source + total, count - total, position + total);
+        if (written < 0)
+            throwRunTimeError(__FILE__, __LINE__, int(-written));
         if (written == 0)
             throwRunTimeError(__FILE__, __LINE__, ENOSPC);
         total += written;
@@ -484,8 +445,7 @@ int64_t VrFile::writeBlockAt(const void* data, int64_t count, int64_t position)
 
 bool VrFile::exists(const VrString& name)
 {
-    struct stat info {};
-    return stat(name.text(), &info) == 0;
+    return VrOSFile::exists(name.text());
 }
 
 void VrFile::throwSystemError(const char* file, int line, int error) const

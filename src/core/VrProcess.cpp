@@ -13,11 +13,13 @@
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrFile.h"
-#include "VrHostInfo.h"
 #include "VrPrimaryThread.h"
 #include "VrProcess_StaticInit.h"
 #include "VrSignalWatcher.h"
 #include "VrStream.h"
+#include "platform/VrOSClock.h"
+#include "platform/VrOSHost.h"
+#include "platform/VrOSThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,11 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <mutex>
-#include <sys/mman.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // Everything the object guards with its mutex.
 class VrProcessPrivate
@@ -65,15 +63,13 @@ constexpr uint32_t memoryMeasurementLifetimeMs = 60000;
 
 long currentThreadId()
 {
-    return long(syscall(SYS_gettid));
+    return long(VrOSThread::callerId());
 }
 
 // Milliseconds since an arbitrary point, wrapping like a 32-bit tick count.
 uint32_t tickCount()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint32_t(uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000);
+    return uint32_t(VrOSClock::monotonicMilliseconds());
 }
 
 // Start-up runs on a guarded-block level of its own, left on every way out.
@@ -230,7 +226,7 @@ MemoryMeasurement& memoryMeasurement()
 // Committed memory against 85 % of physical memory.
 void measureMemory(MemoryMeasurement& m)
 {
-    VrHostInfo::Memory memory = VrHostInfo::memory();
+    VrOSHost::Memory memory = VrOSHost::memory();
     m.fullness = float(double(memory.committed) / (double(memory.physical) * 0.85));
     m.totalPhysical = memory.physical;
     m.takenAt = tickCount();
@@ -256,19 +252,10 @@ VrString hex(uint64_t value)
     return VrString("%1").arg((unsigned long long)value, -8, 16);
 }
 
-// Whether secure data could be kept out of swap: locking one page tells.
+// Whether secure data could be kept out of swap.
 void checkMemoryLocking()
 {
-    long pageSize = sysconf(_SC_PAGESIZE);
-    void* page = mmap(nullptr, size_t(pageSize), PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    bool locked = page != MAP_FAILED && mlock(page, size_t(pageSize)) == 0;
-    if (page != MAP_FAILED) {
-        if (locked)
-            munlock(page, size_t(pageSize));
-        munmap(page, size_t(pageSize));
-    }
-    if (!locked)
+    if (!VrOSHost::canLockMemory())
         printMessage("WARNING: Failed to enable SeLockMemoryPrivilege - secure data in this process "
                      "will not be protected!\n");
 }
@@ -456,7 +443,7 @@ void VrProcess::exit(int code)
         // would pull its thread object and services away while it runs.
         runExitCallbacksAtExit();
         std::fflush(nullptr);
-        _exit(code);
+        VrOSHost::exitAtOnce(code);
     }
     if (process)
         process->teardown();
@@ -600,18 +587,17 @@ void VrProcess::setLoadOverrides(float memory, float processor, float io)
 
 unsigned VrProcess::numberOfProcessors()
 {
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count > 0 ? unsigned(count) : 1;
+    return VrOSThread::processorCount();
 }
 
 uint64_t VrProcess::freeAddressSpace(uint64_t size)
 {
-    return VrHostInfo::freeSpan(mappedFiles(true), size);
+    return VrOSHost::freeSpan(mappedFiles(true), size);
 }
 
 VrString VrProcess::hostOSDescription()
 {
-    return VrHostInfo::hostDescription();
+    return VrOSHost::hostDescription();
 }
 
 VrString VrProcess::executablePath()
@@ -619,16 +605,7 @@ VrString VrProcess::executablePath()
     static std::once_flag computed;
     static VrString path;
     static int failure = 0;
-    std::call_once(computed, [] {
-        char buffer[4096];
-        ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
-        if (length < 0)
-            failure = errno;
-        else if (size_t(length) >= sizeof(buffer))
-            failure = ENAMETOOLONG;
-        else
-            path = VrString(buffer, int(length));
-    });
+    std::call_once(computed, [] { failure = VrOSHost::executablePath(path); });
     if (failure)
         throwOSError(__FILE__, __LINE__, failure, 0, "/proc/self/exe");
     return path;
@@ -639,7 +616,7 @@ std::vector<VrProcess::MappedFile> VrProcess::mappedFiles(bool refresh)
     MappedFileList& list = mappedFileList();
     MutexHold hold(list.mutex);
     if (refresh || !list.built) {
-        list.regions = VrHostInfo::mappedRegions();
+        list.regions = VrOSHost::mappedRegions();
         list.built = true;
     }
     return list.regions;
@@ -652,7 +629,7 @@ bool VrProcess::findMappedFile(const void* address, MappedFile& found)
     uintptr_t target = uintptr_t(address);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!list.built || attempt == 1) {
-            list.regions = VrHostInfo::mappedRegions();
+            list.regions = VrOSHost::mappedRegions();
             list.built = true;
         }
         auto it = std::upper_bound(list.regions.begin(), list.regions.end(), target,
@@ -667,7 +644,7 @@ bool VrProcess::findMappedFile(const void* address, MappedFile& found)
 
 std::vector<VrProcess::Partition> VrProcess::mountablePartitions()
 {
-    return VrHostInfo::partitions();
+    return VrOSHost::partitions();
 }
 
 VrString VrProcess::helpText()
@@ -695,7 +672,7 @@ VrString VrProcess::systemReport()
     report += line("The host OS is: %1\n").arg(hostOSDescription()).toString();
     report += line("The millisecond count is %1, process id is %2 and this machine has %3 processors\n")
                   .arg(tickCount())
-                  .arg(int(getpid()))
+                  .arg(VrOSHost::processId())
                   .arg(numberOfProcessors())
                   .toString();
     report += line("System load: processor=%1, memory=%2, disc i/o=%3 with %4 VAS free\n")
@@ -705,8 +682,8 @@ VrString VrProcess::systemReport()
                   .arg(sizeWithUnit(freeAddressSpace(1)))
                   .toString();
     report += line("This process was created by the user %1 (group %2)\n")
-                  .arg(VrHostInfo::userName())
-                  .arg(VrHostInfo::groupName())
+                  .arg(VrOSHost::userName())
+                  .arg(VrOSHost::groupName())
                   .toString();
     report += line(userHandedness() == LeftHanded ? "    who will experience a left-handed interface\n"
                                                   : "    who will experience a right-handed interface\n")

@@ -4,13 +4,11 @@
 #include "VrRegistry.h"
 
 #include "VrOutput.h"
+#include "platform/VrOSFile.h"
+#include "platform/VrOSHost.h"
 
 #include <cerrno>
 #include <cstdlib>
-
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 VR_IMPLEMENT(VrRegistry, VrSettings)
 
@@ -33,8 +31,7 @@ VrString joined(const VrString& directory, const VrString& name)
 
 bool exists(const VrString& path)
 {
-    struct stat info;
-    return ::stat(path.text(), &info) == 0;
+    return VrOSFile::exists(path.text());
 }
 
 // The first element of a colon-separated list that holds name. Relative and empty elements
@@ -59,19 +56,15 @@ VrString searchList(const VrString& list, const char* name)
 VrString homeDirectory()
 {
     VrString home = environment("HOME");
-    if (home.isEmpty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()))
-            home = entry->pw_dir;
-    }
-    return home;
+    return home.isEmpty() ? VrOSHost::accountHome() : home;
 }
 
 // Creates a missing directory, and its missing parents when asked, private to the user.
 bool ensureDirectory(const VrString& path, bool withParents)
 {
-    struct stat info;
-    if (::stat(path.text(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    VrOSFile::Info info;
+    if (VrOSFile::pathInfo(path.text(), info) == 0) {
+        if (info.kind == VrOSFile::Kind::Directory)
             return true;
         printWarning("%s: is not a directory.\n", path.text());
         return false;
@@ -84,7 +77,8 @@ bool ensureDirectory(const VrString& path, bool withParents)
                 return false;
         }
     }
-    if (::mkdir(path.text(), 0700) != 0 && !(errno == EEXIST && exists(path))) {
+    const int error = VrOSFile::makeDirectory(path.text(), 0700);
+    if (error != 0 && !(error == EEXIST && exists(path))) {
         printWarning("%s: unable to create directory.\n", path.text());
         return false;
     }

@@ -3,8 +3,11 @@
 #include "VrSettings.h"
 
 #include "VrException.h"
+#include "VrIOException.h"
 #include "VrLockable.h"
+#include "VrReportText.h"
 #include "VrString.h"
+#include "platform/VrOSFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,9 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 VR_IMPLEMENT(VrSettings, VrDict)
 
@@ -296,143 +296,30 @@ struct LineBuffer {
     size_t capacity = 0;
 };
 
-struct FreeDeleter {
-    void operator()(char* block) const { std::free(block); }
-};
-
-bool writeAll(int fd, const std::string& text)
+// The system's text for an error number, with the number.
+VrString reasonOf(int error)
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += size_t(written);
-    }
-    return true;
+    char buffer[256];
+    return VrString().format("%s (%d)", strerror_r(error, buffer, sizeof buffer), error);
 }
 
-// A temporary file beside the target that disappears unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const VrString& target)
-        : target(target)
-        , name(VrString().format("%s_%d", target.text(), int(::getpid())))
-    {
-    }
-    ~TemporaryFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        if (!committed)
-            ::unlink(name.text());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // O_EXCL keeps a planted link from redirecting the write; a leftover of an earlier
-    // process with this identifier is removed first.
-    bool create(mode_t mode)
-    {
-        fd = ::open(name.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0 && errno == EEXIST && ::unlink(name.text()) == 0)
-            fd = ::open(name.text(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        return fd >= 0;
-    }
-
-    void write(const std::string& text, mode_t mode)
-    {
-        if (!writeAll(fd, text) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-            fail(errno);
-        int closing = fd;
-        fd = -1;
-        if (::close(closing) != 0)
-            fail(errno);
-    }
-
-    void renameOver()
-    {
-        if (::rename(name.text(), target.text()) != 0)
-            fail(errno);
-        committed = true;
-    }
-
-private:
-    [[noreturn]] void fail(int error)
-    {
-        throwOSError(__FILE__, __LINE__, error != 0 ? error : EIO, 0, target);
-        __builtin_unreachable();
-    }
-
-    VrString target;
-    VrString name;
-    int fd = -1;
-    bool committed = false;
-};
-
-VrString directoryOf(const VrString& path)
-{
-    int slash = path.rfind('/');
-    if (slash < 0)
-        return VrString(".");
-    return slash == 0 ? VrString("/") : path.left(slash);
-}
-
-// Makes the rename itself durable.
-void syncDirectory(const VrString& path)
-{
-    int fd = ::open(directoryOf(path).text(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Devices and pipes are written where they are; they cannot be replaced by a rename.
-bool writeInPlace(const VrString& target, const std::string& text)
-{
-    int fd = ::open(target.text(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool written = writeAll(fd, text);
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written)
-        throwOSError(__FILE__, __LINE__, error, 0, target);
-    return true;
-}
-
-// The target holds the old text or the new one, never a part: the text goes to a temporary
-// file in the same directory, is synced, and is renamed over the target. A link is followed so
-// that the file it names is replaced, not the link.
+// The target holds the old text or the new one, never a part. A file that cannot be made
+// answers false, with a warning naming it; a failure while writing throws, naming it too.
 bool replaceFile(const char* fileName, const std::string& text)
 {
-    VrString target(fileName);
-    struct stat info;
-    if (::lstat(fileName, &info) == 0 && S_ISLNK(info.st_mode)) {
-        std::unique_ptr<char, FreeDeleter> resolved(::realpath(fileName, nullptr));
-        if (resolved)
-            target = resolved.get();
-    }
-    bool exists = ::stat(target.text(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode))
-        return writeInPlace(target, text);
-    mode_t mode = exists ? mode_t(info.st_mode & 07777) : mode_t(0600);
-    TemporaryFile temporary(target);
-    if (!temporary.create(mode))
+    const VrOSFile::Replacement result = VrOSFile::replace(fileName, text, 0600);
+    switch (result.failedStep) {
+    case VrOSFile::Step::Done:
+        return true;
+    case VrOSFile::Step::Create:
+        printWarning("VrSettings: cannot create the settings file '%s': %s\n", fileName, reasonOf(result.error).text());
         return false;
-    temporary.write(text, mode);
-    temporary.renameOver();
-    syncDirectory(target);
-    return true;
+    case VrOSFile::Step::Write:
+        break;
+    }
+    vrThrow(VrIOException(__FILE__, __LINE__,
+                          VrReportText::fill(VrException::translate("VrSettings", "Cannot write the settings file '%1': %2"),
+                                             {VrString(fileName), reasonOf(result.error)})));
 }
 
 }
@@ -568,8 +455,7 @@ bool VrSettings::loadFile(const char* fileName, bool persist)
         fatalError("VrSettings::loadFile: bad file name argument.\n");
     SettingsHold hold;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "re"));
-    struct stat info;
-    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+    if (!file || VrOSFile::isDirectory(file.get()))
         return false;
     // Whole lines, however long: a piece of a long value must never be read as an entry.
     LineBuffer buffer;

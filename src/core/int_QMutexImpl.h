@@ -34,8 +34,9 @@ private:
     std::condition_variable changed;
 };
 
+#include "platform/VrOSThread.h"
+
 #include <cstdint>
-#include <unistd.h>
 
 // The system's id of the calling thread. Asking the kernel costs a system
 // call, and every lock needs it, so each thread asks once.
@@ -43,6 +44,6 @@ inline uint64_t callerThreadId()
 {
     static constinit thread_local uint64_t cached __attribute__((tls_model("initial-exec"))) = 0;
     if (cached == 0)
-        cached = static_cast<uint64_t>(::gettid());
+        cached = VrOSThread::callerId();
     return cached;
 }

@@ -188,7 +188,8 @@ void VrGLViewer::paintNow()
         swapFrameBuffers();
     else
         glFlush();
-    releaseContext();
+    // The context stays current for the next frame: releasing and binding it again every frame
+    // costs the driver's set-up each time. It is released when the canvas loses its window.
 }
 
 void VrGLViewer::drawRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1)

@@ -10,11 +10,11 @@
 #include "VrWindow.h"
 #include "platform/VrEventSource.h"
 #include "platform/VrNativeEvent.h"
+#include "platform/VrOSClock.h"
 #include "platform/VrPlatform.h"
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 VR_MESSAGE_MAP(VrEventLoop) = {
     VR_MAP(MsgTimeout, VrEventLoop::IdRecalc, &VrEventLoop::onRecalc),
@@ -23,13 +23,6 @@ VR_MESSAGE_MAP(VrEventLoop) = {
 VR_IMPLEMENT_MAP(VrEventLoop, VrObject, VrClassRecord::Singleton)
 
 namespace {
-
-int64_t monotonicMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 
 template <typename Record>
 void freeChain(Record* record)
@@ -49,7 +42,7 @@ VrEventLoop::VrEventLoop(VrApp* application)
       headless(VrPlatform::createHeadlessEventSource()),
       source(headless.get()),
       translation(std::make_unique<VrEventTranslator>(*this)),
-      clock(&monotonicMicroseconds)
+      clock(&VrOSClock::monotonicMicroseconds)
 {
 }
 
@@ -137,7 +130,7 @@ void VrEventLoop::setEventSource(VrEventSource* eventSource)
 
 void VrEventLoop::setClock(Clock newClock)
 {
-    clock = newClock ? newClock : &monotonicMicroseconds;
+    clock = newClock ? newClock : &VrOSClock::monotonicMicroseconds;
 }
 
 void VrEventLoop::setRootWindow(VrWindow* window)

@@ -1,11 +1,11 @@
 // Picking the backend at start-up, and the pieces of the contract every backend shares.
 #include "platform/VrPlatform.h"
 
+#include "platform/VrOSClock.h"
 #include "platform/x11/VrX11Backend.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -61,7 +61,5 @@ std::unique_ptr<VrEventSource> VrPlatform::createHeadlessEventSource()
 
 int64_t VrPlatform::monotonicMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    return VrOSClock::monotonicMilliseconds();
 }

@@ -145,8 +145,17 @@ __attribute__((noinline, no_sanitize("undefined"))) void faultOnMissingAnswer()
 [[noreturn]] void faultWithTheServerGone()
 {
     std::string name;
-    pid_t server = startServer(name);
-    Display* display = server > 0 ? XOpenDisplay(name.c_str()) : nullptr;
+    pid_t server = -1;
+    Display* display = nullptr;
+    // Servers started at the same moment by other tests may take the display first.
+    for (int attempt = 0; attempt < 3 && !display; attempt++) {
+        server = startServer(name);
+        display = server > 0 ? XOpenDisplay(name.c_str()) : nullptr;
+        if (!display && server > 0) {
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+        }
+    }
     if (!display)
         std::_Exit(2);
     kill(server, SIGKILL);

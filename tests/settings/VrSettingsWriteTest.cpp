@@ -2,12 +2,18 @@
 // file whole, and a failed write is reported.
 #include "SettingsTestSupport.h"
 
+#include "QThread.h"
 #include "VrSettings.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -37,6 +43,118 @@ bool leftovers(const ScratchDirectory& scratch, const std::string& keep)
             return true;
     return false;
 }
+
+// The files beside app.ini: temporaries of its replacements, whatever they are called.
+std::vector<std::string> temporaries(const ScratchDirectory& scratch)
+{
+    std::vector<std::string> found;
+    for (const auto& item : std::filesystem::directory_iterator(scratch.directory()))
+        if (item.path().filename() != "app.ini")
+            found.push_back(item.path().string());
+    return found;
+}
+
+// Waits until a temporary holds part of a new text; false after ten seconds.
+bool awaitPartlyWrittenTemporary(const ScratchDirectory& scratch)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& path : temporaries(scratch)) {
+            std::error_code failure;
+            if (std::filesystem::file_size(path, failure) > 0 && !failure)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A child that writes the settings over and over until it is killed, at the latest when
+// the test is done with it.
+class EndlessWriter {
+public:
+    EndlessWriter(const VrSettings& first, const VrSettings& second, const std::string& target) : child(::fork())
+    {
+        if (child == 0) {
+            for (int i = 0;; i++)
+                (i % 2 ? first : second).storeFile(target.c_str());
+        }
+    }
+    ~EndlessWriter() { kill(); }
+    EndlessWriter(const EndlessWriter&) = delete;
+    EndlessWriter& operator=(const EndlessWriter&) = delete;
+
+    bool started() const { return child > 0; }
+
+    // True when the writer died of the kill.
+    bool kill()
+    {
+        if (child <= 0)
+            return false;
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        child = -1;
+        return WIFSIGNALED(status);
+    }
+
+private:
+    pid_t child;
+};
+
+// A small file system of its own, unmounted at the end; skipped where mounting is refused.
+class MountedTmpfs {
+public:
+    MountedTmpfs(const std::string& where, unsigned long flags, const char* options) : where(where)
+    {
+        std::filesystem::create_directories(where);
+        mounted = ::mount("tmpfs", where.c_str(), "tmpfs", flags, options) == 0;
+    }
+    ~MountedTmpfs()
+    {
+        if (mounted)
+            ::umount2(where.c_str(), MNT_DETACH);
+    }
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+
+    bool isMounted() const { return mounted; }
+
+private:
+    std::string where;
+    bool mounted = false;
+};
+
+// Stores the settings once both writers are ready, and keeps the outcome: 1 stored,
+// 0 answered false, -1 threw.
+class StoringThread : public QThread {
+public:
+    StoringThread(const VrSettings& settings, const std::string& target, std::atomic<int>& ready)
+        : QThread("Settings writer"), settings(settings), target(target), ready(ready)
+    {
+    }
+    ~StoringThread() noexcept(false) override { wait(); }
+
+    int outcome = 2;
+
+protected:
+    void run() override
+    {
+        ready++;
+        while (ready.load() < 2) {
+        }
+        try {
+            outcome = settings.storeFile(target.c_str()) ? 1 : 0;
+        } catch (const VrException&) {
+            outcome = -1;
+        }
+    }
+    int32_t cleanup() override { return 0; }
+
+private:
+    const VrSettings& settings;
+    std::string target;
+    std::atomic<int>& ready;
+};
 
 // A file size limit makes the disk look full to this process: writes past it fail. Exits 3
 // when the store reported the failure.
@@ -140,29 +258,19 @@ TEST_F(SettingsWrite, WriterKilledAtAnyMomentLeavesOneWholeVersion)
     // odd ones after a while, wherever it is then.
     int interrupted = 0;
     for (int round = 0; round < 12; round++) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; i++)
-                (i % 2 ? first : second).storeFile(target.c_str());
-        }
-        std::string temporary = target + "_" + std::to_string(child);
+        EndlessWriter writer(first, second, target);
+        ASSERT_TRUE(writer.started());
         if (round % 2 == 0) {
-            struct stat info;
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline
-                   && !(::stat(temporary.c_str(), &info) == 0 && info.st_size > 0))
-                continue;
+            awaitPartlyWrittenTemporary(scratch);
         } else {
             ::usleep(useconds_t(2000 + round * 3000));
         }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_TRUE(writer.kill());
 
-        interrupted += std::filesystem::exists(temporary) ? 1 : 0;
-        std::filesystem::remove(temporary);
+        std::vector<std::string> left = temporaries(scratch);
+        interrupted += left.empty() ? 0 : 1;
+        for (const std::string& temporary : left)
+            std::filesystem::remove(temporary);
         std::string now = readWholeFile(target);
         EXPECT_TRUE(now == textA || now == textB) << "round " << round << ": " << now.size() << " bytes";
         VrSettings reread;
@@ -170,4 +278,101 @@ TEST_F(SettingsWrite, WriterKilledAtAnyMomentLeavesOneWholeVersion)
         EXPECT_EQ(reread.find("Bulk")->count(), 20000);
     }
     EXPECT_GE(interrupted, 1);
+}
+
+TEST_F(SettingsWrite, KilledWritersTemporaryIsRemovedAtTheNextWrite)
+{
+    VrSettings first;
+    VrSettings second;
+    fillSettings(first, "a", 20000);
+    fillSettings(second, "b", 20000);
+    std::string textA = textOf(first, target);
+
+    EndlessWriter writer(first, second, target);
+    ASSERT_TRUE(writer.started());
+    ASSERT_TRUE(awaitPartlyWrittenTemporary(scratch));
+    ASSERT_TRUE(writer.kill());
+    ASSERT_FALSE(temporaries(scratch).empty());
+
+    EXPECT_EQ(textOf(first, target), textA);
+    EXPECT_FALSE(leftovers(scratch, "app.ini"));
+}
+
+TEST_F(SettingsWrite, TemporaryOfALiveWriterIsKept)
+{
+    std::string live = target + ".tmp-Live01";
+    writeWholeFile(live, "[Half");
+    int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::string stale = target + ".tmp-Dead01";
+    writeWholeFile(stale, "[Half");
+
+    VrSettings settings;
+    settings.writeStringEntry("S", "k", "v");
+    ASSERT_TRUE(settings.storeFile(target.c_str()));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    ::close(held);
+}
+
+// Both threads store at once, round after round: each store succeeds and the file is always
+// one whole version.
+TEST_F(SettingsWrite, TwoThreadsWritingOneFileEachSucceedWithAWholeVersion)
+{
+    VrSettings first;
+    VrSettings second;
+    fillSettings(first, "a", 2000);
+    fillSettings(second, "b", 2000);
+    std::string textA = textOf(first, target);
+    std::string textB = textOf(second, target);
+
+    for (int round = 0; round < 30; round++) {
+        std::atomic<int> ready{0};
+        StoringThread a(first, target, ready);
+        StoringThread b(second, target, ready);
+        a.start();
+        b.start();
+        a.wait();
+        b.wait();
+        EXPECT_EQ(a.outcome, 1) << "round " << round;
+        EXPECT_EQ(b.outcome, 1) << "round " << round;
+        std::string now = readWholeFile(target);
+        EXPECT_TRUE(now == textA || now == textB) << "round " << round << ": " << now.size() << " bytes";
+    }
+    EXPECT_FALSE(leftovers(scratch, "app.ini"));
+}
+
+TEST_F(SettingsWrite, ReadOnlyFileSystemIsReportedWithTheFileAndTheReason)
+{
+    MountedTmpfs readOnly(scratch.path("ro"), MS_RDONLY, "size=64k");
+    if (!readOnly.isMounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    std::string file = scratch.path("ro/app.ini");
+    VrSettings settings;
+    settings.writeStringEntry("S", "k", "v");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(settings.storeFile(file.c_str()));
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find(file), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Read-only file system"), std::string::npos) << warning;
+}
+
+TEST_F(SettingsWrite, FullFileSystemIsReportedWithTheFileAndTheReason)
+{
+    MountedTmpfs small(scratch.path("small"), 0, "size=16k");
+    if (!small.isMounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    std::string file = scratch.path("small/app.ini");
+    VrSettings settings;
+    fillSettings(settings, "f", 1000);
+    std::string report;
+    try {
+        settings.storeFile(file.c_str());
+    } catch (const VrException& error) {
+        report = error.report().text();
+    }
+    EXPECT_NE(report.find(file), std::string::npos) << report;
+    EXPECT_NE(report.find("No space left on device"), std::string::npos) << report;
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("small")));
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/VrEventSource.h"
-#include "platform/x11/VrPosixWaiter.h"
+#include "platform/posix/VrPosixWaiter.h"
 
 #include <X11/Xlib.h>
 

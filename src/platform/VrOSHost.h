@@ -1,13 +1,14 @@
-// VrHostInfo: what the kernel's files tell about the host and this process:
-// the memory map, memory use, mounted volumes, the kernel and the accounts.
+// VrOSHost: what the operating system tells about the host and this process: the
+// memory map, memory use, mounted volumes, the kernel, the accounts and the executable.
 #pragma once
 
 #include "VrProcess.h"
+#include "VrString.h"
 
 #include <cstdint>
 #include <vector>
 
-class VrHostInfo
+class VrOSHost
 {
 public:
     // The regions of the process's memory map, sorted by start address.
@@ -36,4 +37,16 @@ public:
     // The effective user's and group's names, or their numbers without one.
     static VrString userName();
     static VrString groupName();
+    // The account's home directory from the user database; empty when it has none.
+    static VrString accountHome();
+
+    static int processId();
+    // The running program's file: 0 and the path, or the system's error number.
+    static int executablePath(VrString& path);
+    // Whether this process may lock pages in memory (keep secure data out of swap).
+    static bool canLockMemory();
+    // Ends the process with the status at once: no exit handlers, no static destructors.
+    [[noreturn]] static void exitAtOnce(int status);
+    // Whether the named locale's money is the euro.
+    static bool localeCurrencyIsEuro(const char* localeName);
 };

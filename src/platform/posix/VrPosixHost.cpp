@@ -1,6 +1,6 @@
 // Parses the files of /proc and the kernel's identification. Failures to read
 // a file the kernel always provides become exceptions through throwOSError.
-#include "VrHostInfo.h"
+#include "platform/VrOSHost.h"
 
 #include "VrException.h"
 
@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <grp.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <pwd.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -89,7 +92,7 @@ const char* architectureName(const char* machine)
 
 } // namespace
 
-std::vector<VrProcess::MappedFile> VrHostInfo::mappedRegions()
+std::vector<VrProcess::MappedFile> VrOSHost::mappedRegions()
 {
     std::string maps = readRequiredProcFile("/proc/self/maps");
     std::vector<VrProcess::MappedFile> regions;
@@ -119,7 +122,7 @@ std::vector<VrProcess::MappedFile> VrHostInfo::mappedRegions()
     return regions;
 }
 
-VrHostInfo::Memory VrHostInfo::memory()
+VrOSHost::Memory VrOSHost::memory()
 {
     std::string meminfo = readRequiredProcFile("/proc/meminfo");
     uint64_t total = 0, available = 0, swapTotal = 0, swapFree = 0;
@@ -146,7 +149,7 @@ VrHostInfo::Memory VrHostInfo::memory()
     return memory;
 }
 
-VrString VrHostInfo::hostDescription()
+VrString VrOSHost::hostDescription()
 {
     struct utsname host;
     if (uname(&host) != 0)
@@ -163,7 +166,7 @@ VrString VrHostInfo::hostDescription()
     return text;
 }
 
-std::vector<VrProcess::Partition> VrHostInfo::partitions()
+std::vector<VrProcess::Partition> VrOSHost::partitions()
 {
     std::vector<VrProcess::Partition> partitions;
     bool administrator = geteuid() == 0;
@@ -212,7 +215,7 @@ std::vector<VrProcess::Partition> VrHostInfo::partitions()
     return partitions;
 }
 
-uint64_t VrHostInfo::freeSpan(const std::vector<VrProcess::MappedFile>& regions, uint64_t size)
+uint64_t VrOSHost::freeSpan(const std::vector<VrProcess::MappedFile>& regions, uint64_t size)
 {
     uint64_t pageSize = uint64_t(sysconf(_SC_PAGESIZE));
     size = std::max(size, pageSize);
@@ -243,7 +246,7 @@ uint64_t VrHostInfo::freeSpan(const std::vector<VrProcess::MappedFile>& regions,
     return found ? lastEnd - firstStart : 0;
 }
 
-VrString VrHostInfo::userName()
+VrString VrOSHost::userName()
 {
     std::vector<char> buffer(16384);
     struct passwd entry, *found = nullptr;
@@ -253,7 +256,7 @@ VrString VrHostInfo::userName()
     return VrString::fromNumber(unsigned(id));
 }
 
-VrString VrHostInfo::groupName()
+VrString VrOSHost::groupName()
 {
     std::vector<char> buffer(16384);
     struct group entry, *found = nullptr;
@@ -261,4 +264,58 @@ VrString VrHostInfo::groupName()
     if (getgrgid_r(id, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return VrString(found->gr_name);
     return VrString::fromNumber(unsigned(id));
+}
+
+VrString VrOSHost::accountHome()
+{
+    if (const passwd* entry = ::getpwuid(::getuid()))
+        return VrString(entry->pw_dir);
+    return VrString();
+}
+
+int VrOSHost::processId()
+{
+    return int(::getpid());
+}
+
+int VrOSHost::executablePath(VrString& path)
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));
+    if (length < 0)
+        return errno;
+    if (size_t(length) >= sizeof(buffer))
+        return ENAMETOOLONG;
+    path = VrString(buffer, int(length));
+    return 0;
+}
+
+// Locking one page tells.
+bool VrOSHost::canLockMemory()
+{
+    long pageSize = sysconf(_SC_PAGESIZE);
+    void* page = mmap(nullptr, size_t(pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bool locked = page != MAP_FAILED && mlock(page, size_t(pageSize)) == 0;
+    if (page != MAP_FAILED) {
+        if (locked)
+            munlock(page, size_t(pageSize));
+        munmap(page, size_t(pageSize));
+    }
+    return locked;
+}
+
+void VrOSHost::exitAtOnce(int status)
+{
+    _exit(status);
+}
+
+bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
+{
+    bool euro = false;
+    if (locale_t locale = ::newlocale(LC_MONETARY_MASK, localeName, locale_t(0))) {
+        const char* currency = ::nl_langinfo_l(INT_CURR_SYMBOL, locale);
+        euro = currency && std::strncmp(currency, "EUR", 3) == 0;
+        ::freelocale(locale);
+    }
+    return euro;
 }

@@ -1,5 +1,5 @@
 // poll() with a wake-up eventfd: a post from another thread ends the wait at once.
-#include "platform/x11/VrPosixWaiter.h"
+#include "platform/posix/VrPosixWaiter.h"
 
 #include "VrOSError.h"
 #include "VrString.h"
