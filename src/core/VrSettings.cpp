@@ -8,6 +8,7 @@
 #include "VrReportText.h"
 #include "VrString.h"
 #include "platform/VrOSFile.h"
+#include "platform/VrOSHost.h"
 
 #include <atomic>
 #include <cerrno>
@@ -286,21 +287,28 @@ struct FileCloser {
 };
 
 // getline's buffer, grown by getline itself.
-struct LineBuffer {
-    LineBuffer() = default;
-    ~LineBuffer() { std::free(data); }
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-
-    char* data = nullptr;
-    size_t capacity = 0;
-};
+// One whole line, however long, with its newline if it has one; false at the end. A line
+// ends at its first NUL, as the C library's text functions would read it.
+bool readLine(std::FILE* file, std::string& line)
+{
+    line.clear();
+    int c = 0;
+    while ((c = std::getc(file)) != EOF) {
+        line.push_back(char(c));
+        if (c == '\n')
+            break;
+    }
+    if (line.empty())
+        return false;
+    line.resize(::strnlen(line.data(), line.size()));
+    return true;
+}
 
 // The system's text for an error number, with the number.
 VrString reasonOf(int error)
 {
     char buffer[256];
-    return VrString().format("%s (%d)", strerror_r(error, buffer, sizeof buffer), error);
+    return VrString().format("%s (%d)", VrOSHost::errorText(error, buffer, sizeof buffer), error);
 }
 
 // The target holds the old text or the new one, never a part. A file that cannot be made
@@ -454,18 +462,18 @@ bool VrSettings::loadFile(const char* fileName, bool persist)
     if (!fileName)
         fatalError("VrSettings::loadFile: bad file name argument.\n");
     SettingsHold hold;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "re"));
+    std::unique_ptr<std::FILE, FileCloser> file(VrOSFile::openStream(fileName, "r"));
     if (!file || VrOSFile::isDirectory(file.get()))
         return false;
     // Whole lines, however long: a piece of a long value must never be read as an entry.
-    LineBuffer buffer;
+    std::string text;
     VrStringDict* current = nullptr;
     std::string key;
     std::string value;
     int lineNumber = 0;
-    for (ssize_t length; (length = ::getline(&buffer.data, &buffer.capacity, file.get())) >= 0;) {
+    while (readLine(file.get(), text)) {
         lineNumber++;
-        std::string_view line(buffer.data, ::strnlen(buffer.data, size_t(length)));
+        std::string_view line(text);
         if (!line.empty() && line.back() == '\n')
             line.remove_suffix(1);
         if (!line.empty() && line.back() == '\r')

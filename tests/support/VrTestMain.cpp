@@ -5,6 +5,7 @@
 // the body of a library thread does.
 #include "VrException.h"
 #include "VrProcess.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ void takeTheDisplayOfThisTestsSlot()
         displays.push_back(display);
     }
     if (index < displays.size()) {
-        setenv("DISPLAY", displays[index].c_str(), 1);
+        vrTestSetEnvironment("DISPLAY", displays[index].c_str());
     }
 }
 

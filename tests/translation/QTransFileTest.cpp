@@ -5,6 +5,7 @@
 #include "QGZipDevice.h"
 #include "VrException.h"
 #include "VrFile.h"
+#include "VrTestSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,7 @@ class TranslationDirectory : public TranslationTest {
 protected:
     TranslationDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vrtrans.XXXXXX").string();
-        directory = ::mkdtemp(pattern.data()) ? pattern : "";
+        directory = vrTestMakeTemporaryDirectory("vrtrans");
     }
     ~TranslationDirectory() override { std::filesystem::remove_all(directory); }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +105,11 @@ bool VrOSFile::exists(const char* path)
 {
     struct stat status {};
     return stat(path, &status) == 0;
+}
+
+std::FILE* VrOSFile::openStream(const char* path, const char* mode)
+{
+    return std::fopen(path, (std::string(mode) + "e").c_str());
 }
 
 bool VrOSFile::isDirectory(std::FILE* stream)

@@ -196,6 +196,13 @@ bool VrOSFile::exists(const char* path)
     return GetFileAttributesW(vrWideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// "N": the C runtime's flag for a handle that child processes do not inherit.
+std::FILE* VrOSFile::openStream(const char* path, const char* mode)
+{
+    const std::wstring wideMode = vrWideFromUtf8(mode) + L"N";
+    return _wfopen(vrWideFromUtf8(path).c_str(), wideMode.c_str());
+}
+
 bool VrOSFile::isDirectory(std::FILE* stream)
 {
     const intptr_t handle = _get_osfhandle(_fileno(stream));

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <windows.h>
@@ -294,6 +295,23 @@ bool VrOSHost::canLockMemory()
         VirtualUnlock(page, system.dwPageSize);
     VirtualFree(page, 0, MEM_RELEASE);
     return locked;
+}
+
+const char* VrOSHost::errorText(int error, char* buffer, size_t size)
+{
+    if (strerror_s(buffer, size, error) != 0)
+        std::snprintf(buffer, size, "Unknown error %d", error);
+    return buffer;
+}
+
+bool VrOSHost::debuggerAttached()
+{
+    return IsDebuggerPresent();
+}
+
+void VrOSHost::breakIntoDebugger()
+{
+    DebugBreak();
 }
 
 void VrOSHost::exitAtOnce(int status)

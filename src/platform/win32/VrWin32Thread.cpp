@@ -24,18 +24,23 @@ unsigned __stdcall threadMain(void* raw)
     return 0;
 }
 
-// Niceness -20 (favoured) to 19 (yielding) in the five steps Windows gives a thread.
+// Niceness -20 (favoured) to 19 (yielding) in the seven levels Windows gives a thread; the
+// runtime's priorities (-20, -10, -5, 0, 5, 10, 19) each land on their own level.
 int priorityOf(int niceness)
 {
-    if (niceness <= -15)
-        return THREAD_PRIORITY_HIGHEST;
-    if (niceness <= -5)
-        return THREAD_PRIORITY_ABOVE_NORMAL;
-    if (niceness < 5)
-        return THREAD_PRIORITY_NORMAL;
-    if (niceness < 15)
+    if (niceness >= 15)
+        return THREAD_PRIORITY_IDLE;
+    if (niceness >= 8)
+        return THREAD_PRIORITY_LOWEST;
+    if (niceness >= 3)
         return THREAD_PRIORITY_BELOW_NORMAL;
-    return THREAD_PRIORITY_LOWEST;
+    if (niceness > -3)
+        return THREAD_PRIORITY_NORMAL;
+    if (niceness > -8)
+        return THREAD_PRIORITY_ABOVE_NORMAL;
+    if (niceness > -15)
+        return THREAD_PRIORITY_HIGHEST;
+    return THREAD_PRIORITY_TIME_CRITICAL;
 }
 
 // Windows 10 1607 and later; older systems keep their threads unnamed.
