@@ -39,6 +39,8 @@ public:
     // Follows links.
     static int pathInfo(const char* path, Info& info);
     static bool exists(const char* path);
+    // '/' everywhere, and '\\' too on Windows.
+    static bool isPathSeparator(char c);
     // fopen for the path; the stream is not inherited by programs this one starts.
     static std::FILE* openStream(const char* path, const char* mode);
     static bool isDirectory(std::FILE* stream);

@@ -57,6 +57,17 @@ std::string vrTestMakeTemporaryDirectory(const char* prefix)
     return std::string();
 }
 
+std::filesystem::path vrTestExecutablePath()
+{
+#ifdef _WIN32
+    wchar_t path[4096];
+    const DWORD length = GetModuleFileNameW(nullptr, path, DWORD(sizeof path / sizeof path[0]));
+    return std::filesystem::path(std::wstring(path, length));
+#else
+    return std::filesystem::canonical("/proc/self/exe");
+#endif
+}
+
 uint64_t vrTestCallerThreadId()
 {
 #ifdef _WIN32

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 void vrTestSetEnvironment(const char* name, const char* value);
@@ -12,6 +13,8 @@ void vrTestUnsetEnvironment(const char* name);
 size_t vrTestUsableSize(void* block);
 // A new, empty folder below the system's temporary folder; empty when none can be made.
 std::string vrTestMakeTemporaryDirectory(const char* prefix);
+// The running program's file, with links resolved.
+std::filesystem::path vrTestExecutablePath();
 // The system's id of the calling thread, as the library reports it.
 uint64_t vrTestCallerThreadId();
 // The name the system keeps for the calling thread.

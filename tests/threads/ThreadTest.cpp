@@ -438,7 +438,12 @@ TEST_F(ThreadsTest, SystemThreadCarriesTheNameAndPriority)
     EXPECT_EQ(thread.priority(), QThread::PriorityLowest);
     release = true;
     EXPECT_TRUE(thread.wait(5000));
+#ifdef _WIN32
+    EXPECT_EQ(name, "a rather long thread name");
+#else
+    // Linux keeps 15 characters of a thread's name.
     EXPECT_EQ(name, "a rather long t");
+#endif
 }
 
 // An in-thread upcall that stalls makes start(true) give up after ten

@@ -174,5 +174,5 @@ TEST_F(TranslationDirectory, EmptyDirectoryGivesNothing)
 TEST(QTransPaths, TranslationFilesLiveBesideTheExecutable)
 {
     EXPECT_EQ(std::filesystem::path(QTrans::executableDirectory().text()),
-              std::filesystem::canonical("/proc/self/exe").parent_path());
+              vrTestExecutablePath().parent_path());
 }

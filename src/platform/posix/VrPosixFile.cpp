@@ -107,6 +107,11 @@ bool VrOSFile::exists(const char* path)
     return stat(path, &status) == 0;
 }
 
+bool VrOSFile::isPathSeparator(char c)
+{
+    return c == '/';
+}
+
 std::FILE* VrOSFile::openStream(const char* path, const char* mode)
 {
     return std::fopen(path, (std::string(mode) + "e").c_str());

@@ -196,6 +196,11 @@ bool VrOSFile::exists(const char* path)
     return GetFileAttributesW(vrWideFromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool VrOSFile::isPathSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
 // "N": the C runtime's flag for a handle that child processes do not inherit.
 std::FILE* VrOSFile::openStream(const char* path, const char* mode)
 {
