@@ -1,9 +1,11 @@
 // Backtraces: return addresses from the unwinder of the C++ runtime (its tables cover every
-// frame of ours, with or without frame pointers), named by DbgHelp. Wine's DbgHelp reads
-// the DWARF line tables the compiler writes; Windows' own reads only PDB files, so there a
-// frame shows its function from the export and COFF symbols and "<unknown>" for its line.
+// frame of ours, with or without frame pointers). Functions are named from the modules' COFF
+// symbol tables, which hold the full names, and by DbgHelp for modules without one; source
+// lines come from DbgHelp. Wine's DbgHelp reads the DWARF line tables the compiler writes;
+// Windows' own reads only PDB files, so there a frame's line reads "<unknown>".
 #include "platform/VrOSBacktrace.h"
 
+#include "platform/win32/VrWin32CoffSymbols.h"
 #include "platform/win32/VrWin32Text.h"
 
 #include <cstdio>
@@ -18,6 +20,12 @@
 namespace {
 
 std::mutex symbolizerMutex;
+// Used under the symbolizer's mutex; never destroyed, as backtraces may be taken at exit.
+VrWin32CoffSymbols& coffSymbols()
+{
+    static VrWin32CoffSymbols* symbols = new VrWin32CoffSymbols;
+    return *symbols;
+}
 
 void copyTruncated(char* target, size_t size, const char* text)
 {
@@ -53,7 +61,8 @@ bool symbolsReady()
     return ready;
 }
 
-void describeModule(uintptr_t address, VrBacktrace::Frame& frame)
+// The module's load address, or 0 when the address lies in none.
+uintptr_t describeModule(uintptr_t address, VrBacktrace::Frame& frame)
 {
     HMODULE module = nullptr;
     wchar_t path[MAX_PATH * 4];
@@ -65,7 +74,24 @@ void describeModule(uintptr_t address, VrBacktrace::Frame& frame)
             copyTruncated(frame.module, sizeof frame.module, afterLastSeparator(name.c_str()));
         }
     }
+    return reinterpret_cast<uintptr_t>(module);
 }
+
+// The 32-bit compiler puts an underscore before every C-level name.
+const char* withoutTargetPrefix(const std::string& name)
+{
+    const bool prefixed = sizeof(void*) == 4 && name.size() > 1 && name[0] == '_';
+    return name.c_str() + (prefixed ? 1 : 0);
+}
+
+void appendOffset(VrBacktrace::Frame& frame, uintptr_t address, uintptr_t start)
+{
+    const size_t length = std::strlen(frame.function);
+    if (length < 120 && start && start <= address)
+        std::snprintf(frame.function + length, sizeof frame.function - length, " +0x%lx",
+                      static_cast<unsigned long>(address - start));
+}
+
 
 void resolve(uintptr_t address, VrBacktrace::Frame& frame)
 {
@@ -73,7 +99,13 @@ void resolve(uintptr_t address, VrBacktrace::Frame& frame)
     frame.address = address;
     // A return address points after the call; its line is the one of the call.
     const uintptr_t callSite = address - 1;
-    describeModule(callSite, frame);
+    const uintptr_t base = describeModule(callSite, frame);
+    std::string coffName;
+    uintptr_t coffStart = 0;
+    if (base && coffSymbols().find(base, callSite, coffName, coffStart)) {
+        copyFunctionName(frame.function, sizeof frame.function, withoutTargetPrefix(coffName));
+        appendOffset(frame, address, coffStart);
+    }
     if (symbolsReady()) {
         const HANDLE process = GetCurrentProcess();
         alignas(SYMBOL_INFO) char storage[sizeof(SYMBOL_INFO) + 256] = {};
@@ -81,12 +113,9 @@ void resolve(uintptr_t address, VrBacktrace::Frame& frame)
         symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
         symbol->MaxNameLen = 255;
         DWORD64 displacement = 0;
-        if (SymFromAddr(process, callSite, &displacement, symbol) && symbol->Name[0]) {
+        if (!frame.function[0] && SymFromAddr(process, callSite, &displacement, symbol) && symbol->Name[0]) {
             copyFunctionName(frame.function, sizeof frame.function, symbol->Name);
-            const size_t length = std::strlen(frame.function);
-            if (length < 120 && symbol->Address && symbol->Address <= address)
-                std::snprintf(frame.function + length, sizeof frame.function - length, " +0x%lx",
-                              static_cast<unsigned long>(address - symbol->Address));
+            appendOffset(frame, address, uintptr_t(symbol->Address));
         }
         IMAGEHLP_LINE64 line{};
         line.SizeOfStruct = sizeof line;
