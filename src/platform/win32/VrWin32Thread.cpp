@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <new>
 #include <process.h>
+#include <utility>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -121,6 +123,43 @@ unsigned VrOSThread::processorCount()
 void VrOSThread::yield()
 {
     SwitchToThread();
+}
+
+namespace {
+
+using EndCalls = std::vector<std::pair<void (*)(void*), void*>>;
+
+// Fiber-local storage calls this at the start of a thread's end, before any DLL hears of it
+// and so before the C++ runtime frees the thread's variables.
+void WINAPI runEndCalls(void* data)
+{
+    auto* calls = static_cast<EndCalls*>(data);
+    if (!calls)
+        return;
+    for (auto call = calls->rbegin(); call != calls->rend(); ++call)
+        call->first(call->second);
+    delete calls;
+}
+
+DWORD endCallsSlot()
+{
+    static const DWORD slot = FlsAlloc(runEndCalls);
+    return slot;
+}
+
+} // namespace
+
+void VrOSThread::atThreadEnd(void (*function)(void* argument), void* argument)
+{
+    const DWORD slot = endCallsSlot();
+    if (slot == FLS_OUT_OF_INDEXES)
+        return;
+    auto* calls = static_cast<EndCalls*>(FlsGetValue(slot));
+    if (!calls) {
+        calls = new EndCalls;
+        FlsSetValue(slot, calls);
+    }
+    calls->emplace_back(function, argument);
 }
 
 int VrOSThread::createKey(uint32_t& key)
