@@ -286,7 +286,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// getline's buffer, grown by getline itself.
 // One whole line, however long, with its newline if it has one; false at the end. A line
 // ends at its first NUL, as the C library's text functions would read it.
 bool readLine(std::FILE* file, std::string& line)
