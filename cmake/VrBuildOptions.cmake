@@ -6,7 +6,9 @@ set(VR_SANITIZE "" CACHE STRING
 # The library's allocator behind operator new and delete. Sanitizer builds
 # bring allocators of their own, so they keep the standard one.
 option(VR_ALLOCATOR "Global operator new and delete through the library's allocator" ON)
-if(VR_SANITIZE)
+# On Windows a DLL's operator new replaces nobody else's: the programs would allocate with one
+# allocator and the library free with another.
+if(VR_SANITIZE OR WIN32)
   set(VR_ALLOCATOR OFF CACHE BOOL "Global operator new and delete through the library's allocator" FORCE)
 endif()
 

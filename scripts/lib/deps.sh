@@ -18,10 +18,30 @@ VR_PACKAGES=(
   locales
 )
 
+# The Windows cross build and Wine (scripts/test-windows); wine32 needs Debian's
+# i386 architecture, which vr_install_win32_deps adds.
+VR_WIN32_PACKAGES=(
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev
+  googletest dpkg-dev wine wine32
+)
+
 vr_install_deps() {
+  vr_install_packages "${VR_PACKAGES[@]}"
+}
+
+vr_install_win32_deps() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "Adding the i386 architecture for wine32"
+    if [ "$(id -u)" -ne 0 ]; then sudo dpkg --add-architecture i386; else dpkg --add-architecture i386; fi
+  fi
+  vr_install_packages "${VR_WIN32_PACKAGES[@]}"
+}
+
+# Installs those of the packages that are missing.
+vr_install_packages() {
   local missing=()
   local pkg
-  for pkg in "${VR_PACKAGES[@]}"; do
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi

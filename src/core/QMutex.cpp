@@ -10,24 +10,33 @@
 #include <algorithm>
 
 // An auto-reset event: a set wakes one sleeper, or the next one to come
-// when nobody sleeps yet. Waiting on the atomic itself sleeps in the kernel
-// with no lock of its own to take on either side.
+// when nobody sleeps yet.
 struct QMutexEvent {
     void set()
     {
-        if (signalled.exchange(1, std::memory_order_release) == 0)
-            signalled.notify_one();
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            signalled = true;
+        }
+        changed.notify_one();
     }
 
-    void reset() { signalled.store(0, std::memory_order_relaxed); }
+    void reset()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        signalled = false;
+    }
 
     void wait()
     {
-        while (signalled.exchange(0, std::memory_order_acquire) == 0)
-            signalled.wait(0, std::memory_order_relaxed);
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [this] { return signalled; });
+        signalled = false;
     }
 
-    std::atomic<int> signalled{0};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool signalled = false;
     QMutexEvent* next = nullptr;
 };
 

@@ -477,12 +477,29 @@ void QThread::sleep(int milliseconds)
     checkForTermination();
 }
 
+namespace {
+
+// The wake signal of a thread without a QThread object, made on first use and freed when the
+// thread ends.
+constinit thread_local QWakeSignal* ownWakeSignal = nullptr;
+
+void dropOwnWakeSignal(void*)
+{
+    delete ownWakeSignal;
+    ownWakeSignal = nullptr;
+}
+
+} // namespace
+
 QWakeSignal& QThread::wakeSignalOf(QThread* thread)
 {
     if (thread)
         return thread->d->wakeSignal;
-    static thread_local QWakeSignal own;
-    return own;
+    if (!ownWakeSignal) {
+        ownWakeSignal = new QWakeSignal;
+        VrOSThread::atThreadEnd(dropOwnWakeSignal, nullptr);
+    }
+    return *ownWakeSignal;
 }
 
 void QThread::addCleanupCall(CleanupFunction function, void* context, bool runInThreadAtEnd)

@@ -14,6 +14,7 @@
 #include "VrProcess_StaticInitBase.h"
 #include "VrSmallFile.h"
 #include "VrStream.h"
+#include "platform/VrOSFile.h"
 #include "platform/VrOSHost.h"
 #include "platform/VrOSSymbols.h"
 
@@ -104,7 +105,9 @@ Module moduleOf(const void* address)
 
 VrString directoryOf(const VrString& path)
 {
-    int slash = path.rfind('/');
+    int slash = path.length() - 1;
+    while (slash >= 0 && !VrOSFile::isPathSeparator(path[slash]))
+        slash--;
     return slash <= 0 ? VrString(slash == 0 ? "/" : ".") : path.left(slash);
 }
 

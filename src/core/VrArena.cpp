@@ -6,6 +6,7 @@
 #include "VrOutput.h"
 #include "platform/VrOSMemory.h"
 
+#include <limits>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -20,7 +21,7 @@ constexpr size_t Mapped = 8;
 constexpr size_t FlagBits = 15;
 constexpr size_t MinChunk = 32;
 // A chunk this large cannot come from any mapping.
-constexpr size_t ImpossibleSize = size_t(1) << 47;
+constexpr size_t ImpossibleSize = size_t(1) << (std::numeric_limits<size_t>::digits - 1);
 // Kept at the top when trimming, so a workload at its peak does not map
 // and unmap on every turn.
 constexpr size_t TrimPad = 0x10000;

@@ -3,6 +3,7 @@
 
 #include "QThread.h"
 #include "VrMemoryException.h"
+#include "platform/VrOSThread.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,16 +22,17 @@ VrException_TIB* const destroyedMarker = reinterpret_cast<VrException_TIB*>(intp
 struct ThreadSlot {
     VrException_TIB* block = nullptr;
     bool attached = false;
-
-    ~ThreadSlot()
-    {
-        if (block != destroyedMarker)
-            delete block;
-        block = destroyedMarker;
-    }
+    bool endRegistered = false;
 };
 
 thread_local ThreadSlot slot;
+
+void freeSlotBlock(void*)
+{
+    if (slot.block != destroyedMarker)
+        delete slot.block;
+    slot.block = destroyedMarker;
+}
 
 VrException_TIB* storedBlock(QThread* thread)
 {
@@ -83,6 +85,10 @@ bool VrException_TIB::frameworkEnabled()
 void VrException_TIB::attachThread()
 {
     slot.attached = true;
+    if (!slot.endRegistered) {
+        slot.endRegistered = true;
+        VrOSThread::atThreadEnd(freeSlotBlock, nullptr);
+    }
 }
 
 void VrException_TIB::detachThread()

@@ -9,6 +9,7 @@
 #include "VrIOException.h"
 #include "VrNotFoundException.h"
 #include "platform/VrOSFile.h"
+#include "platform/VrOSHost.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -457,5 +458,5 @@ void VrFile::throwSystemError(const char* file, int line, int error) const
 void VrFile::throwRunTimeError(const char* file, int line, int error) const
 {
     char text[256];
-    vrThrow(VrIOException(file, line, VrString(strerror_r(error, text, sizeof text))));
+    vrThrow(VrIOException(file, line, VrString(VrOSHost::errorText(error, text, sizeof text))));
 }

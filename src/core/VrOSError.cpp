@@ -5,6 +5,7 @@
 #include "VrNoPermissionException.h"
 #include "VrNotFoundException.h"
 #include "VrReportText.h"
+#include "platform/VrOSHost.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace {
 VrString systemText(int osError)
 {
     char buffer[1024];
-    VrString text(strerror_r(osError, buffer, sizeof buffer));
+    VrString text(VrOSHost::errorText(osError, buffer, sizeof buffer));
     while (text.length() > 0 && text[text.length() - 1] == '\n') {
         text.truncate(text.length() - 1);
         if (text.length() > 0 && text[text.length() - 1] == '\r')
@@ -50,7 +51,9 @@ void throwOSError(const char* file, int line, int osError, uint32_t flags, const
     case EPIPE:
     case ECONNRESET:
     case ENOTCONN:
+#ifdef ESHUTDOWN
     case ESHUTDOWN:
+#endif
         vrThrow(VrConnectionLostException(text, flags));
     default:
         vrThrow(VrException(file, line, text, VrException::OSErrorCode, flags));

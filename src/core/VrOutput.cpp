@@ -2,6 +2,8 @@
 // text to the message box the GUI installs.
 #include "VrOutput.h"
 
+#include "platform/VrOSHost.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdarg>
@@ -53,23 +55,6 @@ void showBox(VrMessageBoxKind kind, const std::string& text)
         hook(kind, text.c_str());
 }
 
-bool debuggerAttached()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return false;
-    char line[256];
-    bool attached = false;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "TracerPid:", 10) == 0) {
-            attached = std::atoi(line + 10) != 0;
-            break;
-        }
-    }
-    std::fclose(status);
-    return attached;
-}
-
 } // namespace
 
 void printMessage(const char* fmt, ...)
@@ -105,8 +90,8 @@ void fatalError(const char* fmt, ...)
         } catch (...) {
         }
     }
-    if (debuggerAttached())
-        std::raise(SIGTRAP);
+    if (VrOSHost::debuggerAttached())
+        VrOSHost::breakIntoDebugger();
     std::abort();
 }
 

@@ -9,6 +9,7 @@
 #include "VrSmallFile.h"
 #include "VrString.h"
 #include "platform/VrOSFile.h"
+#include "platform/VrOSHost.h"
 
 #include <atomic>
 #include <cerrno>
@@ -289,7 +290,7 @@ bool scanNumber(const char* text, bool isSigned, uint32_t& value)
 VrString reasonOf(int error)
 {
     char buffer[256];
-    return VrString().format("%s (%d)", strerror_r(error, buffer, sizeof buffer), error);
+    return VrString().format("%s (%d)", VrOSHost::errorText(error, buffer, sizeof buffer), error);
 }
 
 // The target holds the old text or the new one, never a part. A file that cannot be made

@@ -12,11 +12,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 const int32_t VrString::emptyBlock[2] = {0, 0};
 
 namespace {
+
+// The first place of needle in text, or null; memmem is not in every C library.
+const char* findBytes(const char* text, size_t length, const char* needle, size_t needleLength)
+{
+    const size_t at = std::string_view(text, length).find(std::string_view(needle, needleLength));
+    return at == std::string_view::npos ? nullptr : text + at;
+}
 
 // Marker numbers above this are literal text: the table grows with the number,
 // so "%999999999" from outside text must not claim gigabytes.
@@ -500,7 +508,7 @@ VrString& VrString::substitute(const char* org, int orgLen, const char* rep, int
         // No table to keep in step: count the hits, then build the result at once.
         auto nextHit = [&](int from) {
             const void* hit = from <= length() - orgLen
-                ? memmem(textPtr + from, static_cast<size_t>(length() - from), org, static_cast<size_t>(orgLen))
+                ? findBytes(textPtr + from, static_cast<size_t>(length() - from), org, static_cast<size_t>(orgLen))
                 : nullptr;
             return hit ? static_cast<int>(static_cast<const char*>(hit) - textPtr) : -1;
         };
@@ -707,7 +715,7 @@ int VrString::find(const char* chars, int n, int from) const
 {
     if (!chars || from < 0 || n <= 0 || length() < n || from > length() - n)
         return -1;
-    const void* hit = memmem(textPtr + from, static_cast<size_t>(length() - from), chars, static_cast<size_t>(n));
+    const void* hit = findBytes(textPtr + from, static_cast<size_t>(length() - from), chars, static_cast<size_t>(n));
     return hit ? static_cast<int>(static_cast<const char*>(hit) - textPtr) : -1;
 }
 

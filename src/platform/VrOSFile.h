@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 class VrOSFile {
@@ -42,7 +41,8 @@ public:
     // Follows links.
     static int pathInfo(const char* path, Info& info);
     static bool exists(const char* path);
-    static bool isDirectory(std::FILE* stream);
+    // '/' everywhere, and '\\' too on Windows.
+    static bool isPathSeparator(char c);
 
     // A handle someone made non-blocking is waited on. A read answers 0 at the end; from a
     // file it answers the whole request, from a pipe or terminal what one read brings.

@@ -49,4 +49,10 @@ public:
     [[noreturn]] static void exitAtOnce(int status);
     // Whether the named locale's money is the euro.
     static bool localeCurrencyIsEuro(const char* localeName);
+
+    // The system's text for an errno value, in buffer or in a string of the system's.
+    static const char* errorText(int error, char* buffer, size_t size);
+    static bool debuggerAttached();
+    // Stops in the attached debugger.
+    static void breakIntoDebugger();
 };

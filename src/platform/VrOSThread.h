@@ -26,6 +26,11 @@ public:
     // Gives the processor to another ready thread.
     static void yield();
 
+    // Runs function(argument) when the calling thread ends, while its thread-local variables
+    // still live; the newest registration runs first. Windows' C++ runtime frees them before
+    // it runs their destructors, so clean-up that reads them goes through here.
+    static void atThreadEnd(void (*function)(void* argument), void* argument);
+
     // Thread-local keys hold one pointer per thread; new keys read null. 0 or the error number.
     static int createKey(uint32_t& key);
     static void deleteKey(uint32_t key);

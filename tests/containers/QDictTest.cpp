@@ -104,7 +104,9 @@ TEST(QPtrDict, PointersAndIntegersAreTheirOwnHashValue)
     EXPECT_EQ(QPtrDictKey(reinterpret_cast<const void*>(0x1000)).value(), 0x1000u);
 
     // A pointer above 4 GiB folds onto the same value as a small number; both stay apart.
-    auto* high = reinterpret_cast<const void*>((uintptr_t{1} << 32) | 4);
+    if (sizeof(void*) < 8)
+        GTEST_SKIP() << "a 32-bit process has no pointers above 4 GiB";
+    auto* high = reinterpret_cast<const void*>(static_cast<uintptr_t>((uint64_t{1} << 32) | 4));
     ASSERT_EQ(QPtrDictKey(high).value(), 5u);
     int a = 1, b = 2;
     QPtrDict<int> dict(1);

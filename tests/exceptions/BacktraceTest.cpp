@@ -11,6 +11,13 @@
 #include <thread>
 #include <vector>
 
+// The program's module is its file's name, which has an extension on Windows only.
+#ifdef _WIN32
+constexpr const char* programModule = "test_exceptions.exe";
+#else
+constexpr const char* programModule = "test_exceptions";
+#endif
+
 constexpr int errorLine = __LINE__ + 3;
 [[gnu::noinline]] VrIOException makeDiskFullError()
 {
@@ -34,7 +41,7 @@ TEST(Backtrace, NamesTheCallersWithFileAndLine)
     EXPECT_EQ(std::string(thrower.function).rfind("makeDiskFullError() +0x", 0), 0u) << thrower.function;
     EXPECT_STREQ(thrower.sourceFile, "BacktraceTest.cpp");
     EXPECT_EQ(thrower.sourceLine, errorLine);
-    EXPECT_STREQ(thrower.module, "test_exceptions");
+    EXPECT_STREQ(thrower.module, programModule);
     EXPECT_NE(thrower.address, 0u);
 
     const VrBacktrace::Frame& caller = frames.frame(1);
@@ -46,7 +53,9 @@ TEST(Backtrace, NamesTheCallersWithFileAndLine)
         << frames.frame(2).function;
 
     const std::string report = error.report().text();
-    EXPECT_NE(report.find(":test_exceptions      makeDiskFullError() +0x"), std::string::npos) << report;
+    // The module's column is 20 characters wide.
+    const std::string moduleColumn = programModule + std::string(20 - std::strlen(programModule), ' ');
+    EXPECT_NE(report.find(":" + moduleColumn + " makeDiskFullError() +0x"), std::string::npos) << report;
     const std::string fileColumn = std::string("BacktraceTest.cpp") + std::string(25 - 17, ' ');
     EXPECT_NE(report.find("\n" + std::string(33, ' ') + "(file " + fileColumn + " line no " +
                           std::to_string(errorLine) + ")\n"),

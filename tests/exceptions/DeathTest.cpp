@@ -3,9 +3,20 @@
 #include "VrIOException.h"
 #include "VrWindowException.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 namespace {
+
+// Death messages are matched by std::regex, whose syntax is the same everywhere: GoogleTest's
+// own expressions on Windows have no bracket expressions or groups.
+MATCHER_P(ContainsPattern, pattern, "contains regular expression \"" + std::string(pattern) + "\"")
+{
+    return std::regex_search(arg, std::regex(pattern));
+}
 
 void throwWithFrameworkOff()
 {
@@ -29,16 +40,19 @@ void boxThatFails(VrMessageBoxKind, const char*)
 
 TEST(ExceptionDeath, ThrowWithFrameworkOffEndsWithTheReport)
 {
+    // The program's module is its file's name: "test_exceptions.exe" on Windows.
     EXPECT_DEATH(throwWithFrameworkOff(),
-                 "^DURING STATIC DATA INITIALISATION/DESTRUCTION FATAL ERROR: disk full \\(code 0xFFF9 file "
-                 "tests/exceptions/DeathTest.cpp line [0-9]+ thread [0-9]+\\)\nStack backtrace:\n0x[0-9A-F]+:"
-                 "test_exceptions +\\(anonymous namespace\\)::throwWithFrameworkOff\\(\\) \\+0x");
+                 ContainsPattern("^DURING STATIC DATA INITIALISATION/DESTRUCTION FATAL ERROR: disk full \\(code 0xFFF9 "
+                                 "file tests/exceptions/DeathTest.cpp line [0-9]+ thread [0-9]+\\)\nStack backtrace:\n"
+                                 "0x[0-9A-F]+:test_exceptions(\\.exe)? +\\(anonymous namespace\\)::"
+                                 "throwWithFrameworkOff\\(\\) \\+0x"));
 }
 
 TEST(ExceptionDeath, ThrowOutsideAnyGuardedBlockEnds)
 {
-    EXPECT_DEATH(throwOutsideAnyGuardedBlock(), "^NO VRERRH_TRY ABOVE FATAL ERROR: disk full \\(code 0xFFF9 file "
-                                                "tests/exceptions/DeathTest.cpp line [0-9]+ thread [0-9]+\\)\n");
+    EXPECT_DEATH(throwOutsideAnyGuardedBlock(),
+                 ContainsPattern("^NO VRERRH_TRY ABOVE FATAL ERROR: disk full \\(code 0xFFF9 file "
+                                 "tests/exceptions/DeathTest.cpp line [0-9]+ thread [0-9]+\\)\n"));
 }
 
 TEST(ExceptionDeath, FatalAtOnceEndsWhenConstructed)

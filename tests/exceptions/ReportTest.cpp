@@ -5,11 +5,12 @@
 #include "VrIOException.h"
 #include "VrNoPermissionException.h"
 #include "VrNotFoundException.h"
+#include "VrTestSystem.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <regex>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -56,7 +57,11 @@ TEST(ExceptionReport, OSErrorsMapToTheirClasses)
                  "Access to 'x' denied [Host OS Error: Operation not permitted (1)]");
     EXPECT_STREQ(caughtFromOSError<VrNotFoundException>(ENOTDIR, "a/b").message().text(),
                  "File 'a/b' not found [Host OS Error: Not a directory (20)]");
-    for (int osError : {EPIPE, ECONNRESET, ENOTCONN, ESHUTDOWN}) {
+    std::vector<int> lostConnections{EPIPE, ECONNRESET, ENOTCONN};
+#ifdef ESHUTDOWN
+    lostConnections.push_back(ESHUTDOWN);
+#endif
+    for (int osError : lostConnections) {
         const VrConnectionLostException lost = caughtFromOSError<VrConnectionLostException>(osError, "");
         EXPECT_EQ(lost.code(), 0xFFF8u);
         EXPECT_TRUE(lost.flags() & ErrInformational);
@@ -107,8 +112,8 @@ TEST(ExceptionReport, LocatedReportHasHeaderAndBacktrace)
     std::smatch match;
     const std::string report = error.report().text();
     ASSERT_TRUE(std::regex_match(report, match, expected)) << report;
-    EXPECT_EQ(std::stoull(match[1]), static_cast<unsigned long long>(gettid()));
-    EXPECT_EQ(error.threadId(), static_cast<uint64_t>(gettid()));
+    EXPECT_EQ(std::stoull(match[1]), static_cast<unsigned long long>(vrTestCallerThreadId()));
+    EXPECT_EQ(error.threadId(), vrTestCallerThreadId());
 }
 
 TEST(ExceptionReport, HeaderForms)

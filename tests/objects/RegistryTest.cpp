@@ -1,14 +1,13 @@
 // The class registry: growth and shrinking, lookups that always end, creation by class name.
 #include "VrClassRecord.h"
 #include "VrObject.h"
+#include "VrTestWatchdog.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,12 +15,8 @@ namespace {
 // A lookup that never meets an empty slot spins for ever: end the run instead of hanging it.
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override { alarm(20); }
-    void TearDown() override
-    {
-        alarm(0);
-        records.clear();
-    }
+    void TearDown() override { records.clear(); }
+    VrTestWatchdog watchdog{20};
 
     void add(const std::string& name)
     {

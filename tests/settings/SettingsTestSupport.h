@@ -3,6 +3,7 @@
 #pragma once
 
 #include "VrException.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,9 @@ class ScratchDirectory {
 public:
     ScratchDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vrsettings.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed";
-        root = pattern;
+        root = vrTestMakeTemporaryDirectory("vrsettings");
+        if (root.empty())
+            ADD_FAILURE() << "no scratch folder";
     }
     ~ScratchDirectory() { std::filesystem::remove_all(root); }
     ScratchDirectory(const ScratchDirectory&) = delete;

@@ -1,6 +1,7 @@
 // VrRegistry: where settings are read from and written to, and the persist rule across the
 // machine-wide and the user's files.
 #include "SettingsTestSupport.h"
+#include "VrTestSystem.h"
 
 #include "VrRegistry.h"
 
@@ -24,19 +25,19 @@ protected:
             const char* value = std::getenv(name);
             saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
-        ::unsetenv("ZELTDIR");
-        ::setenv("XDG_CONFIG_DIRS", scratch.path("xdg1").append(":").append(scratch.path("xdg2")).c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", scratch.path("config").c_str(), 1);
-        ::setenv("HOME", scratch.path("home").c_str(), 1);
-        ::setenv("PATH", (std::string("relative:") + scratch.path("bin")).c_str(), 1);
+        vrTestUnsetEnvironment("ZELTDIR");
+        vrTestSetEnvironment("XDG_CONFIG_DIRS", scratch.path("xdg1").append(":").append(scratch.path("xdg2")).c_str());
+        vrTestSetEnvironment("XDG_CONFIG_HOME", scratch.path("config").c_str());
+        vrTestSetEnvironment("HOME", scratch.path("home").c_str());
+        vrTestSetEnvironment("PATH", (std::string("relative:") + scratch.path("bin")).c_str());
     }
     void TearDown() override
     {
         for (const auto& [name, value] : saved) {
             if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
+                vrTestSetEnvironment(name.c_str(), value->c_str());
             else
-                ::unsetenv(name.c_str());
+                vrTestUnsetEnvironment(name.c_str());
         }
         SettingsTest::TearDown();
     }
@@ -55,7 +56,7 @@ TEST_F(RegistryTest, MachineDirectoriesInTheirOrderOfTrial)
     std::filesystem::create_directories(scratch.path("bin/zeltrc"));
     std::filesystem::create_directories(scratch.path("xdg2/zeltrc"));
     std::filesystem::create_directories("relative/zeltrc");
-    ::setenv("ZELTDIR", scratch.path("explicit").c_str(), 1);
+    vrTestSetEnvironment("ZELTDIR", scratch.path("explicit").c_str());
     std::vector<VrString> found = VrRegistry::machineDirectories();
     std::filesystem::remove_all("relative");
     ASSERT_EQ(found.size(), 3u);
@@ -67,9 +68,9 @@ TEST_F(RegistryTest, MachineDirectoriesInTheirOrderOfTrial)
 TEST_F(RegistryTest, UserDirectoryFollowsXdgConfigHomeElseHome)
 {
     EXPECT_STREQ(VrRegistry::userDirectory().text(), scratch.path("config/zeltrc").c_str());
-    ::unsetenv("XDG_CONFIG_HOME");
+    vrTestUnsetEnvironment("XDG_CONFIG_HOME");
     EXPECT_STREQ(VrRegistry::userDirectory().text(), scratch.path("home/.config/zeltrc").c_str());
-    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    vrTestSetEnvironment("XDG_CONFIG_HOME", "relative/config");
     EXPECT_STREQ(VrRegistry::userDirectory().text(), scratch.path("home/.config/zeltrc").c_str());
 }
 
@@ -97,7 +98,7 @@ TEST_F(RegistryTest, ReadsDesktopVendorAndApplicationFilesUserLast)
 
 TEST_F(RegistryTest, MachineTrialsStopAtTheFirstDirectoryThatGaveAnything)
 {
-    ::setenv("ZELTDIR", scratch.path("explicit").c_str(), 1);
+    vrTestSetEnvironment("ZELTDIR", scratch.path("explicit").c_str());
     writeWholeFile(scratch.path("explicit/Desktop.ini"), "[S]\nfrom=explicit\n");
     writeWholeFile(scratch.path("xdg1/zeltrc/Desktop.ini"), "[S]\nfrom=xdg\nxdg=1\n");
     VrRegistry registry("quadrivu", "Corvane");
@@ -137,7 +138,7 @@ TEST_F(RegistryTest, WritesOnlyPersistedEntriesIntoTheUsersApplicationFile)
 
 TEST_F(RegistryTest, CreatesTheDirectoriesItNeeds)
 {
-    ::unsetenv("XDG_CONFIG_HOME");
+    vrTestUnsetEnvironment("XDG_CONFIG_HOME");
     VrRegistry registry("quadrivu", "Corvane");
     registry.writeIntEntry("File Dialog", "width", 640);
     EXPECT_TRUE(registry.writeSettings());

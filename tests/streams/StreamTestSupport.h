@@ -4,6 +4,7 @@
 
 #include "VrException.h"
 #include "VrIOException.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,9 @@ class StreamsTest : public testing::Test {
 protected:
     StreamsTest()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vrstreams.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed";
-        root = pattern;
+        root = vrTestMakeTemporaryDirectory("vrstreams");
+        if (root.empty())
+            ADD_FAILURE() << "no scratch folder";
     }
     ~StreamsTest() override { std::filesystem::remove_all(root); }
 

@@ -37,7 +37,8 @@ TEST(VrStringScan, SizeModifiersAndPointers)
     void* p = nullptr;
     EXPECT_EQ(VrString("123 -5000000000 0x7fff0010").scan("%hd %ld %p", &h, &l, &p), 3);
     EXPECT_EQ(h, 123);
-    EXPECT_EQ(l, -5000000000L);
+    // Beyond a 32-bit long (Windows, 32-bit systems) the value is held to its range.
+    EXPECT_EQ(static_cast<long long>(l), sizeof(long) >= 8 ? -5000000000LL : static_cast<long long>(LONG_MIN));
     EXPECT_EQ(VrString("-99999999999999999999").scan("%ld", &l), 1);
     EXPECT_EQ(l, LONG_MIN);
     unsigned long ul = 0;

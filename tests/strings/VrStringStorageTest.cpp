@@ -3,10 +3,9 @@
 #include "MemoryFailure.h"
 #include "VrString.h"
 #include "VrStringPrinter.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <climits>
 #include <cstring>
@@ -32,7 +31,7 @@ void expectWellFormed(const VrString& s)
 // requested size exactly; glibc may round up.
 void expectBlockSize(const VrString& s, int bytes)
 {
-    size_t usable = malloc_usable_size(const_cast<char*>(s.text() - 4));
+    size_t usable = vrTestUsableSize(const_cast<char*>(s.text() - 4));
 #ifdef __SANITIZE_ADDRESS__
     EXPECT_EQ(usable, static_cast<size_t>(bytes)) << "length " << s.length();
 #else

@@ -7,6 +7,7 @@
 // box for an answer unless a test asks for one.
 #include "VrException.h"
 #include "VrProcess.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ void takeTheDisplayOfThisTestsSlot()
         displays.push_back(display);
     }
     if (index < displays.size()) {
-        setenv("DISPLAY", displays[index].c_str(), 1);
+        vrTestSetEnvironment("DISPLAY", displays[index].c_str());
     }
 }
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     takeTheDisplayOfThisTestsSlot();
     std::setlocale(LC_CTYPE, "");
     testing::InitGoogleTest(&argc, argv);
-    setenv("VR_NONINTERACTIVE", "1", 0);
+    if (!std::getenv("VR_NONINTERACTIVE"))
+        vrTestSetEnvironment("VR_NONINTERACTIVE", "1");
     VrProcess process(argc, argv);
     enterTryLevel(__FILE__, __LINE__);
     const int result = RUN_ALL_TESTS();

@@ -9,9 +9,8 @@
 #include "VrException.h"
 #include "VrException_TIB.h"
 #include "VrPrimaryThread.h"
+#include "VrTestSystem.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
@@ -425,9 +424,7 @@ TEST_F(ThreadsTest, SystemThreadCarriesTheNameAndPriority)
     std::string name;
     std::atomic<bool> release{false};
     LambdaThread thread([&] {
-        char buffer[32] = {};
-        pthread_getname_np(pthread_self(), buffer, sizeof buffer);
-        name = buffer;
+        name = vrTestCallerThreadName();
         while (!release.load())
             QThread::sleep(1);
     }, "a rather long thread name");
@@ -435,13 +432,18 @@ TEST_F(ThreadsTest, SystemThreadCarriesTheNameAndPriority)
     thread.start(true);
     ASSERT_TRUE(eventually([&] { return thread.threadId() != 0; }));
     errno = 0;
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(thread.threadId())), 5);
+    EXPECT_EQ(vrTestThreadNiceness(thread.threadId()), 5);
     thread.setPriority(QThread::PriorityLowest);
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(thread.threadId())), 10);
+    EXPECT_EQ(vrTestThreadNiceness(thread.threadId()), 10);
     EXPECT_EQ(thread.priority(), QThread::PriorityLowest);
     release = true;
     EXPECT_TRUE(thread.wait(5000));
+#ifdef _WIN32
+    EXPECT_EQ(name, "a rather long thread name");
+#else
+    // Linux keeps 15 characters of a thread's name.
     EXPECT_EQ(name, "a rather long t");
+#endif
 }
 
 // An in-thread upcall that stalls makes start(true) give up after ten

@@ -5,6 +5,7 @@
 #include "QGZipDevice.h"
 #include "VrException.h"
 #include "VrFile.h"
+#include "VrTestSystem.h"
 
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,7 @@ class TranslationDirectory : public TranslationTest {
 protected:
     TranslationDirectory()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vrtrans.XXXXXX").string();
-        directory = ::mkdtemp(pattern.data()) ? pattern : "";
+        directory = vrTestMakeTemporaryDirectory("vrtrans");
     }
     ~TranslationDirectory() override { std::filesystem::remove_all(directory); }
 
@@ -137,10 +137,12 @@ protected:
         std::ofstream(directory + "/Trans.txt") << "\"Open\"\n\tDE:\"" << translation << "\":\n";
     }
 
-    void writeCompressed(const char* translation)
+    void writeCompressed(const char* translation) { writeCompressedInto(directory, translation); }
+
+    static void writeCompressedInto(const std::string& folder, const char* translation)
     {
         std::string text = std::string("\"Open\"\n\tDE:\"") + translation + "\":\n";
-        VrFile file(VrString((directory + "/Trans.txt.gz").c_str()));
+        VrFile file(VrString((folder + "/Trans.txt.gz").c_str()));
         QGZipDevice gzip(&file);
         gzip.open(QIODevice::ModeWrite);
         gzip.writeBlock(text.data(), int64_t(text.size()));
@@ -165,6 +167,20 @@ TEST_F(TranslationDirectory, CompressedFileGoesFirst)
     EXPECT_STREQ(TransString("Ctx", "Open").toString().text(), "komprimiert");
 }
 
+// The library's strings are UTF-8, and on Windows they reach the wide file API: a folder named
+// outside ASCII (and outside any one code page) is written and read under its own name.
+TEST_F(TranslationDirectory, FolderWithANameOutsideAsciiIsWrittenAndRead)
+{
+    const std::filesystem::path folder = std::filesystem::path(directory) / std::filesystem::path(u8"Übersetzung-日本");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::u8string name = folder.u8string();
+    const std::string utf8(name.begin(), name.end());
+    writeCompressedInto(utf8, "übersetzt");
+    EXPECT_TRUE(std::filesystem::exists(folder / "Trans.txt.gz"));
+    EXPECT_TRUE(service->readTranslationDirectory(utf8.c_str()));
+    EXPECT_STREQ(TransString("Ctx", "Open").toString().text(), "übersetzt");
+}
+
 TEST_F(TranslationDirectory, EmptyDirectoryGivesNothing)
 {
     EXPECT_FALSE(service->readTranslationDirectory(directory.c_str()));
@@ -174,5 +190,5 @@ TEST_F(TranslationDirectory, EmptyDirectoryGivesNothing)
 TEST(QTransPaths, TranslationFilesLiveBesideTheExecutable)
 {
     EXPECT_EQ(std::filesystem::path(QTrans::executableDirectory().text()),
-              std::filesystem::canonical("/proc/self/exe").parent_path());
+              vrTestExecutablePath().parent_path());
 }

@@ -4,6 +4,7 @@
 
 #include "QBuffer.h"
 #include "QTrans.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,9 @@ public:
     {
         for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
             if (it->second)
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+                vrTestSetEnvironment(it->first.c_str(), it->second->c_str());
             else
-                ::unsetenv(it->first.c_str());
+                vrTestUnsetEnvironment(it->first.c_str());
         }
     }
     EnvironmentOverride(const EnvironmentOverride&) = delete;
@@ -34,9 +35,9 @@ public:
         const char* old = std::getenv(name);
         saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         if (value)
-            ::setenv(name, value, 1);
+            vrTestSetEnvironment(name, value);
         else
-            ::unsetenv(name);
+            vrTestUnsetEnvironment(name);
     }
 
 private:

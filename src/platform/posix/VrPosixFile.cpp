@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,10 +109,9 @@ bool VrOSFile::exists(const char* path)
     return stat(path, &status) == 0;
 }
 
-bool VrOSFile::isDirectory(std::FILE* stream)
+bool VrOSFile::isPathSeparator(char c)
 {
-    struct stat status {};
-    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+    return c == '/';
 }
 
 int64_t VrOSFile::read(Handle handle, void* data, int64_t maximum)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -302,6 +303,33 @@ bool VrOSHost::canLockMemory()
         munmap(page, size_t(pageSize));
     }
     return locked;
+}
+
+const char* VrOSHost::errorText(int error, char* buffer, size_t size)
+{
+    return strerror_r(error, buffer, size);
+}
+
+bool VrOSHost::debuggerAttached()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return false;
+    char line[256];
+    bool attached = false;
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            attached = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(status);
+    return attached;
+}
+
+void VrOSHost::breakIntoDebugger()
+{
+    std::raise(SIGTRAP);
 }
 
 void VrOSHost::exitAtOnce(int status)

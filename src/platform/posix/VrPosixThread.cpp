@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <type_traits>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 static_assert(sizeof(pthread_t) <= sizeof(VrOSThread::Handle), "a thread handle must fit the opaque one");
 static_assert(std::is_same_v<pthread_key_t, uint32_t>, "a key must fit the caller's field");
@@ -78,6 +80,21 @@ unsigned VrOSThread::processorCount()
 void VrOSThread::yield()
 {
     sched_yield();
+}
+
+// A thread-local object's destructor runs them, as the C library runs those in its turn.
+void VrOSThread::atThreadEnd(void (*function)(void* argument), void* argument)
+{
+    struct EndCalls {
+        std::vector<std::pair<void (*)(void*), void*>> calls;
+        ~EndCalls()
+        {
+            for (auto call = calls.rbegin(); call != calls.rend(); ++call)
+                call->first(call->second);
+        }
+    };
+    static thread_local EndCalls endCalls;
+    endCalls.calls.emplace_back(function, argument);
 }
 
 int VrOSThread::createKey(uint32_t& key)
