@@ -241,7 +241,8 @@ TEST_F(HostilePeerTest, TargetThatNeverRepliesLetsTheDropEnd)
 {
     hostile.beAware();
     source.types = {VrWindow::textType};
-    source.data = "x";
+    // Assigned from a character: g++ 12 warns falsely (-Wrestrict) on a one-letter literal here.
+    source.data.assign(1, 'x');
     ASSERT_NO_FATAL_FAILURE(pressInSource());
     app->platform()->sync();
     peer.movePointer(500, 320);

@@ -25,7 +25,10 @@ std::unique_ptr<ChildProcess> startServer(std::string& display)
         ChildProcess::Environment{});
     if (!server->waitForOutput("\n"))
         return nullptr;
-    display = ":" + server->out().substr(0, server->out().find('\n'));
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) when a string is summed here.
+    display.clear();
+    display += ':';
+    display += server->out().substr(0, server->out().find('\n'));
     return server;
 }
 
