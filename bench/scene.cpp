@@ -5,7 +5,7 @@
 #include "VrGL.h"
 #include "VrGLSceneView.h"
 #include "VrGLVertices.h"
-#include "platform/VrPlatform.h"
+#include "OffscreenGL.h"
 
 #include <algorithm>
 #include <chrono>
@@ -148,27 +148,9 @@ void report(const std::vector<VrVector3>& points)
 
 int main()
 {
-    std::string failure;
-    std::unique_ptr<VrPlatform> platform = VrPlatform::connect(nullptr, failure);
-    if (!platform) {
-        std::fprintf(stderr, "bench_scene: %s\n", failure.c_str());
+    OffscreenGL gl;
+    if (!gl.open("bench_scene", 200, 100))
         return 1;
-    }
-    const std::vector<VrGLConfig>& configs = platform->glConfigs();
-    auto config = std::find_if(configs.begin(), configs.end(), [](const VrGLConfig& c) {
-        return c.pbufferCapable && c.doubleBuffer && c.redBits == 8 && c.depthBits >= 16 && c.sampleBuffers == 0 &&
-               !c.pseudoColor;
-    });
-    if (config == configs.end()) {
-        std::fprintf(stderr, "bench_scene: no off-screen GL configuration\n");
-        return 1;
-    }
-    std::unique_ptr<VrGLContext> context = platform->createGLContext(*config, nullptr);
-    std::unique_ptr<VrGLOffscreen> surface = platform->createGLOffscreen(*config, 200, 100);
-    if (!context->makeCurrent(*surface)) {
-        std::fprintf(stderr, "bench_scene: cannot make the context current\n");
-        return 1;
-    }
     glViewport(0, 0, 200, 100);
     glMatrixMode(GL_PROJECTION);
     glOrtho(-240, 240, -120, 120, -1000, 1000);
@@ -182,6 +164,6 @@ int main()
 
     const std::vector<VrVector3> points = lorenz(Points);
     report(points);
-    context->release();
+    gl.context->release();
     return 0;
 }

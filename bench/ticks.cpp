@@ -7,7 +7,7 @@
 // Usage: bench_ticks [points (1000000)] [added per tick (1000)]
 #include "VrGLSceneView.h"
 #include "VrGLVertices.h"
-#include "platform/VrPlatform.h"
+#include "OffscreenGL.h"
 
 #include <GL/gl.h>
 
@@ -109,27 +109,9 @@ int main(int argc, char** argv)
 {
     const uint32_t count = argc > 1 ? uint32_t(std::atol(argv[1])) : 1000000;
     const uint32_t added = argc > 2 ? uint32_t(std::atol(argv[2])) : 1000;
-    std::string failure;
-    std::unique_ptr<VrPlatform> platform = VrPlatform::connect(nullptr, failure);
-    if (!platform) {
-        std::fprintf(stderr, "bench_ticks: %s\n", failure.c_str());
+    OffscreenGL gl;
+    if (!gl.open("bench_ticks", 400, 300))
         return 1;
-    }
-    const std::vector<VrGLConfig>& configs = platform->glConfigs();
-    auto config = std::find_if(configs.begin(), configs.end(), [](const VrGLConfig& c) {
-        return c.pbufferCapable && c.doubleBuffer && c.redBits == 8 && c.depthBits >= 16 && c.sampleBuffers == 0 &&
-               !c.pseudoColor;
-    });
-    if (config == configs.end()) {
-        std::fprintf(stderr, "bench_ticks: no off-screen GL configuration\n");
-        return 1;
-    }
-    std::unique_ptr<VrGLContext> context = platform->createGLContext(*config, nullptr);
-    std::unique_ptr<VrGLOffscreen> surface = platform->createGLOffscreen(*config, 400, 300);
-    if (!context->makeCurrent(*surface)) {
-        std::fprintf(stderr, "bench_ticks: cannot make the context current\n");
-        return 1;
-    }
     glViewport(0, 0, 400, 300);
     glMatrixMode(GL_PROJECTION);
     glOrtho(-240, 240, -180, 180, -1000, 1000);
@@ -170,6 +152,6 @@ int main(int argc, char** argv)
         std::printf("%-34s %10.2fms %12.2fms %8.3f\n", "update: tick less frame", updateOurs, updateReference,
                     updateOurs / updateReference);
     }
-    context->release();
+    gl.context->release();
     return 0;
 }
