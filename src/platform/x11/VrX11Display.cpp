@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrender.h>
 #include <X11/extensions/shape.h>
 
 #include <mutex>
@@ -43,6 +44,14 @@ VrX11Display::VrX11Display(Display* display, const char* name)
 
     int shapeEvent = 0, shapeError = 0;
     shapeExtension = XShapeQueryExtension(xDisplay, &shapeEvent, &shapeError);
+
+    // Xlib runs the close hooks of a display newest first. Xft frees its cached fonts' glyph
+    // sets in its hook; were RENDER's record made after Xft's (as Xft's first font makes it),
+    // its hook would already have gone, the free would make a new record for the closing
+    // display, and a later display at the same address would send RENDER requests with the
+    // freed record's opcode. Made here, before any font, RENDER's hook runs last.
+    int renderEvent = 0, renderError = 0;
+    XRenderQueryExtension(xDisplay, &renderEvent, &renderError);
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
