@@ -82,7 +82,7 @@ protected:
     static constexpr int ViewerWidth = 160;
     static constexpr int ViewerHeight = 120;
 
-    DragDropTest() : VrGuiTest("dndtest", Start::InSetUp, 120) {}
+    explicit DragDropTest(Start start = Start::InSetUp) : VrGuiTest("dndtest", start, 120) {}
     void SetUp() override;
     void TearDown() override;
 

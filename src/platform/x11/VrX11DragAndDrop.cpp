@@ -162,10 +162,17 @@ void VrX11DragAndDrop::begin(VrNativeHandle window, const std::vector<VrDataType
     target = Target{};
     messageTarget = None;
     sourceTypes.clear();
+    const VrX11Atoms& atoms = display.atoms();
     for (VrDataType type : types) {
         Atom name = selection.atomForType(type);
-        if (std::find(sourceTypes.begin(), sourceTypes.end(), name) == sourceTypes.end())
-            sourceTypes.push_back(name);
+        // Text goes under the names other toolkits look for, the MIME name with its charset
+        // first; the selection serves each of them.
+        std::vector<Atom> names{name};
+        if (name == atoms.UTF8_STRING)
+            names = {atoms.TEXT_PLAIN_UTF8, atoms.UTF8_STRING, atoms.TEXT_PLAIN};
+        for (Atom each : names)
+            if (std::find(sourceTypes.begin(), sourceTypes.end(), each) == sourceTypes.end())
+                sourceTypes.push_back(each);
     }
     dragTime = display.lastEventTime();
     VrX11ErrorTrap trap(display.display());
