@@ -328,6 +328,9 @@ public:
     bool handleDrag(int32_t rootX, int32_t rootY, uint32_t action = DragCopy);
     uint32_t endDrag(bool drop);
     bool isDragging() const;
+    // While this window's drag holds the pointer grab, the pointer says what the window under
+    // it would do with a drop: copy, move, link or refuse.
+    void showDragFeedback();
     // Drop target, while handling MsgDndMotion: the answer to the drag's position.
     void acceptDrop(uint32_t action = DragAccept);
     uint32_t didAccept() const;

@@ -113,6 +113,10 @@ void VrEventTranslator::translate(VrNativeEvent& event)
     case VrNativeEventType::DragDrop:
         dragDrop(event);
         return;
+    case VrNativeEventType::DragStatus:
+        if (VrWindow* source = loop.dragSource())
+            source->showDragFeedback();
+        return;
     default:
         break;
     }
@@ -173,6 +177,7 @@ void VrEventTranslator::translate(VrNativeEvent& event)
     case VrNativeEventType::DragMotion:
     case VrNativeEventType::DragLeave:
     case VrNativeEventType::DragDrop:
+    case VrNativeEventType::DragStatus:
         break;
     }
 }

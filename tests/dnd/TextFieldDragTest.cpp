@@ -196,8 +196,10 @@ TEST_F(TextFieldDragTest, DropCaretFollowsThePointerAndGoesWithTheDrag)
         EXPECT_TRUE(caretAt(index));
         EXPECT_FALSE(caretAt(index == 2 ? 7 : 2));
     }
+    EXPECT_TRUE(pumpUntil([&] { return pointerBadge() == Badge::Copy; }));
     peer.tap(VrKey::Escape);
     EXPECT_TRUE(pumpUntil([&] { return !from->isDragging(); })) << "Escape did not end the drag";
+    EXPECT_TRUE(pumpUntil([&] { return pointerBadge() == Badge::Plain; })) << "the drag's pointer stayed";
     settle();
     EXPECT_FALSE(caretAt(7)) << "the drop caret stayed after the drag left";
     button(false, 1);

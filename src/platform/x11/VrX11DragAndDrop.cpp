@@ -258,7 +258,7 @@ void VrX11DragAndDrop::end()
     sourceTypes.clear();
 }
 
-bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message)
+bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message, VrNativeEvent& out)
 {
     if (source == None || message.window != source || Window(message.data.l[0]) != target.window ||
         target.window == None)
@@ -276,7 +276,10 @@ bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message)
     target.awaitingStatus = false;
     if (target.pendingMove && !target.dropSent)
         sendPosition(target.pendingX, target.pendingY, target.pendingAction);
-    return false;
+    // The source shows the answer in its pointer.
+    out.type = VrNativeEventType::DragStatus;
+    out.window = source;
+    return true;
 }
 
 bool VrX11DragAndDrop::onFinished(const XClientMessageEvent& message)
@@ -429,7 +432,7 @@ bool VrX11DragAndDrop::translateMessage(const XClientMessageEvent& message, VrNa
         return false;
     Atom type = message.message_type;
     if (type == atom.status)
-        return onStatus(message);
+        return onStatus(message, out);
     if (type == atom.finished)
         return onFinished(message);
     if (type == atom.position)

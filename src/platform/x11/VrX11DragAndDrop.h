@@ -87,7 +87,7 @@ private:
 
     bool onEnter(const XClientMessageEvent& message);
     bool onPosition(const XClientMessageEvent& message, VrNativeEvent& out);
-    bool onStatus(const XClientMessageEvent& message);
+    bool onStatus(const XClientMessageEvent& message, VrNativeEvent& out);
     bool onFinished(const XClientMessageEvent& message);
 
     VrX11Display& display;
