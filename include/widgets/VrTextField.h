@@ -83,6 +83,8 @@ public:
     void layout() override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
+    // A drag resting near the left or right edge scrolls the text a character at a time.
+    bool scrollForDrag(int32_t x, int32_t y, int32_t dx, int32_t dy) override;
 
     // Sends no message; the cursor and anchor are kept within the new text.
     void setText(const VrString& text);

@@ -1320,6 +1320,11 @@ uint32_t VrWindow::didAccept() const
     return platform ? uint32_t(platform->dragAndDrop().accepted()) : DragRefuse;
 }
 
+bool VrWindow::scrollForDrag(int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
+}
+
 uint32_t VrWindow::inquireDragAction() const
 {
     VrPlatform* platform = platformOf(app);

@@ -76,6 +76,9 @@ constexpr int32_t PasteKey = 0x1008FF6D;
 // The caret's bars reach this far to each side of its column.
 constexpr int32_t CaretReach = 3;
 
+// A drag this close to the left or right edge scrolls the text.
+constexpr int32_t DragScrollBand = 10;
+
 // A long text is measured in pieces of about this many bytes.
 constexpr int32_t MeasuredPiece = 512;
 
@@ -231,8 +234,9 @@ void VrTextField::wipe(VrString& text) const
 void VrTextField::create()
 {
     VrFrame::create();
-    // Text dragged from anywhere may be dropped into the field.
+    // Text dragged from anywhere may be dropped into the field, which scrolls to the drop.
     dropEnable();
+    setDragScrollBand(DragScrollBand);
     if (font)
         font->create();
 }

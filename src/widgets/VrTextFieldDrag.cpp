@@ -90,6 +90,21 @@ void VrTextField::showDropCaret(int32_t pos)
     update();
 }
 
+bool VrTextField::scrollForDrag(int32_t px, int32_t, int32_t dx, int32_t)
+{
+    if (!dx || !isEnabled() || !isEditable())
+        return false;
+    const int32_t before = shift;
+    makePositionVisible(dx < 0 ? previousCharacter(xToIndex(textAreaLeft()))
+                               : nextCharacter(xToIndex(textAreaRight())));
+    if (shift == before)
+        return false;
+    // Another character is under the resting pointer now.
+    if (dropCaret >= 0)
+        showDropCaret(dropIndexAt(px));
+    return true;
+}
+
 int32_t VrTextField::onDndMotion(VrObject*, VrSelector, void* data)
 {
     if (tellTarget(MsgDndMotion, data))

@@ -231,3 +231,70 @@ TEST_F(TextFieldDragTest, SourceFieldDeletedByTheDropEndsTheDragCleanly)
     EXPECT_EQ(loop->dragSource(), nullptr);
     into->setTarget(nullptr);
 }
+
+TEST_F(TextFieldDragTest, DragRestingAtAnEdgeScrollsTheTextOnTheLoopsTimer)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFields());
+    into->setText("0123456789 abcdefghij klmnopqrst uvwxyz ABCDEFGHIJ KLMNOPQRST");
+    settle();
+    ASSERT_EQ(into->getShift(), 0);
+    ASSERT_GT(into->indexToX(into->getText().length()), into->getWidth()) << "the text must not fit";
+    freezeClock();
+    ASSERT_NO_FATAL_FAILURE(selectBeta());
+    ASSERT_NO_FATAL_FAILURE(pressInBeta());
+    moveOver(into, into->getWidth() - 5);
+    const int32_t rested = into->getShift();
+    passTime(int(app->getScrollDelay()) - 1);
+    EXPECT_EQ(into->getShift(), rested) << "scrolled before the scroll delay";
+    passTime(1);
+    EXPECT_LT(into->getShift(), rested) << "no scroll after the scroll delay";
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const int32_t before = into->getShift();
+        passTime(int(app->getScrollSpeed()));
+        EXPECT_LT(into->getShift(), before) << "no further scroll at the scroll speed";
+    }
+
+    // Away from the edge the scrolling stops.
+    moveOver(into, into->getWidth() / 2);
+    const int32_t still = into->getShift();
+    passTime(int(app->getScrollSpeed()) * 5);
+    EXPECT_EQ(into->getShift(), still);
+
+    // The drop goes in at the character under the pointer in the scrolled text.
+    const int32_t at = into->xToIndex(into->getWidth() / 2);
+    ASSERT_NO_FATAL_FAILURE(releaseDrag());
+    EXPECT_STREQ(into->getText().mid(at, 4).text(), "beta");
+}
+
+TEST_F(TextFieldDragTest, ScrollingStopsAtTheEndOfTheTextAndWhenTheFieldGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFields());
+    into->setText("0123456789 abcdefghij klmnopqrst uvwxyz");
+    settle();
+    freezeClock();
+    ASSERT_NO_FATAL_FAILURE(selectBeta());
+    ASSERT_NO_FATAL_FAILURE(pressInBeta());
+    // At the left edge of a text that starts there nothing moves, and the timer is not kept.
+    moveOver(into, 3);
+    passTime(int(app->getScrollDelay() + app->getScrollSpeed() * 3));
+    EXPECT_EQ(into->getShift(), 0);
+    // At the right edge it scrolls to the end and stops there.
+    moveOver(into, into->getWidth() - 5);
+    passTime(int(app->getScrollDelay() + app->getScrollSpeed() * 40));
+    const int32_t end = into->getShift();
+    EXPECT_LT(end, 0);
+    EXPECT_LE(into->indexToX(into->getText().length()), into->getWidth());
+    passTime(int(app->getScrollSpeed()) * 3);
+    EXPECT_EQ(into->getShift(), end);
+
+    // The field deleted while the drag rests at its edge: the next step finds no target.
+    moveOver(into, 100);
+    moveOver(into, 4);
+    delete zoneShell;
+    zoneShell = nullptr;
+    into = nullptr;
+    passTime(int(app->getScrollDelay() + app->getScrollSpeed() * 3));
+    ASSERT_NO_FATAL_FAILURE(releaseDrag());
+    EXPECT_STREQ(from->getText().text(), "alpha beta gamma");
+}

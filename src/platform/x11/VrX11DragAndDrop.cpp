@@ -189,10 +189,21 @@ void VrX11DragAndDrop::sendPosition(int rootX, int rootY, int action)
     target.pendingMove = false;
 }
 
+void VrX11DragAndDrop::watchTarget(bool watch)
+{
+    // Told when another program's target dies, so that nobody waits for its answers.
+    if (target.window == None || display.isOurs(target.window))
+        return;
+    VrX11ErrorTrap trap(display.display());
+    XSelectInput(display.display(), target.window, watch ? StructureNotifyMask : NoEventMask);
+    trap.failed();
+}
+
 void VrX11DragAndDrop::leaveTarget()
 {
     if (target.window != None && !target.dropSent)
         send(target.window, atom.leave, 0, 0, 0, 0);
+    watchTarget(false);
     target = Target{};
     messageTarget = None;
 }
@@ -212,6 +223,7 @@ void VrX11DragAndDrop::move(int rootX, int rootY, int action)
             target.version = version;
             target.quiet = VrRect{rootX, rootY, 1, 1};
             messageTarget = messageWindow;
+            watchTarget(true);
             bool many = sourceTypes.size() > 3;
             long first[3] = {0, 0, 0};
             for (size_t i = 0; i < sourceTypes.size() && i < 3; ++i)
@@ -466,6 +478,14 @@ bool VrX11DragAndDrop::translateMessage(const XClientMessageEvent& message, VrNa
 
 bool VrX11DragAndDrop::windowDestroyed(Window window, VrNativeEvent& out)
 {
+    if (source != None && target.window != None && window == target.window) {
+        // The target is gone: no answer will come, and a drop now goes nowhere.
+        target = Target{};
+        messageTarget = None;
+        out.type = VrNativeEventType::DragStatus;
+        out.window = source;
+        return true;
+    }
     if (remote.source == None || window != remote.source)
         return false;
     out.type = VrNativeEventType::DragLeave;
