@@ -170,6 +170,29 @@ TEST_F(TextFieldDragTest, SelectedTextIsCopiedOrWithShiftMovedIntoAnotherField)
         << from->getText().text();
 }
 
+TEST_F(TextFieldDragTest, TextMovedWithinItsOwnFieldLandsAtTheDropPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(makeFields());
+    // After its own place: in at the end, out of the middle.
+    ASSERT_NO_FATAL_FAILURE(selectBeta());
+    ASSERT_NO_FATAL_FAILURE(pressInBeta());
+    peer.key(VrKey::Shift_L, true);
+    moveOver(from, from->getWidth() - 8);
+    ASSERT_NO_FATAL_FAILURE(releaseDrag());
+    peer.key(VrKey::Shift_L, false);
+    EXPECT_TRUE(pumpUntil([&] { return from->getText() == VrString("alpha  gammabeta"); })) << from->getText().text();
+
+    // Before its own place: the text it leaves has moved on by what came in.
+    from->setText("alpha beta gamma");
+    ASSERT_NO_FATAL_FAILURE(selectBeta());
+    ASSERT_NO_FATAL_FAILURE(pressInBeta());
+    peer.key(VrKey::Shift_L, true);
+    moveOver(from, from->indexToX(0) + 1);
+    ASSERT_NO_FATAL_FAILURE(releaseDrag());
+    peer.key(VrKey::Shift_L, false);
+    EXPECT_TRUE(pumpUntil([&] { return from->getText() == VrString("betaalpha  gamma"); })) << from->getText().text();
+}
+
 TEST_F(TextFieldDragTest, DropCaretFollowsThePointerAndGoesWithTheDrag)
 {
     ASSERT_NO_FATAL_FAILURE(makeFields());
