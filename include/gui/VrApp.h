@@ -138,6 +138,9 @@ public:
     uint32_t getTipPause() const { return tipPause; }
     uint32_t getTipTime() const { return tipTime; }
     int32_t getDragDelta() const { return dragDelta; }
+    // The pointer of a drag over a window that would take it with the action (a window's
+    // DragCopy to DragPrivate; anything else is the refused form), made on first use.
+    VrCursor* getDragFeedbackCursor(uint32_t action) const;
     int32_t getWheelLines() const { return wheelLines; }
     uint32_t getBorderColor() const { return borderColor; }
     uint32_t getBaseColor() const { return baseColor; }
@@ -249,6 +252,7 @@ private:
 
     VrCursor* waitCursor = nullptr;
     VrCursor* cursors[CursorCount] = {};
+    VrCursor* dragFeedback[4] = {};
     // Between create and detach or destroy: cursors asked for are made on the spot.
     bool cursorsLive = false;
     int waitCursorNesting = 0;

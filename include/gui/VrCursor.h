@@ -46,6 +46,16 @@ public:
     // the application holds them after its arrow, right arrow and text cursors.
     static constexpr int BuiltinCount = 21;
     static VrCursor* makeBuiltin(VrApp* application, int which);
+    // The pointers a drag shows: an arrow with a coloured badge telling what the window under
+    // it would do with the drop.
+    enum DragFeedback : int {
+        DragFeedbackRefused = 0,  // a red no-entry sign
+        DragFeedbackCopy,         // a green plus
+        DragFeedbackMove,         // a blue arrow
+        DragFeedbackLink,         // a purple slanted arrow
+        DragFeedbackCount,
+    };
+    static VrCursor* makeDragFeedback(VrApp* application, int form);
 
     void create() override;
     void detach() override;

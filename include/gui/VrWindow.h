@@ -328,6 +328,16 @@ public:
     bool handleDrag(int32_t rootX, int32_t rootY, uint32_t action = DragCopy);
     uint32_t endDrag(bool drop);
     bool isDragging() const;
+    // While this window's drag holds the pointer grab, the pointer says what the window under
+    // it would do with a drop: copy, move, link or refuse.
+    void showDragFeedback();
+    // A window that scrolls what it shows asks to be scrolled while a drag rests within the
+    // band of pixels along its edges (0: never); scrollForDrag is called at the scroll speed
+    // with the drag's point and the direction of the edge (dx, dy each -1, 0 or 1), and
+    // answers whether it moved, so that it is called again.
+    void setDragScrollBand(int32_t pixels) { dragScrollBand = pixels > 0 ? pixels : 0; }
+    int32_t getDragScrollBand() const { return dragScrollBand; }
+    virtual bool scrollForDrag(int32_t x, int32_t y, int32_t dx, int32_t dy);
     // Drop target, while handling MsgDndMotion: the answer to the drag's position.
     void acceptDrop(uint32_t action = DragAccept);
     uint32_t didAccept() const;
@@ -425,6 +435,7 @@ protected:
     VrString description;
     uint32_t state = ChildState;
     uint32_t options = 0;
+    int32_t dragScrollBand = 0;
 
 private:
     void linkAfterLast(VrWindow* newParent);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class VrFont;
+struct VrEventRecord;
 
 enum VrTextFieldStyle : uint32_t {
     TextFieldPassword = 0x80000,   // shows and copies "*" for each character
@@ -82,6 +83,8 @@ public:
     void layout() override;
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
+    // A drag resting near the left or right edge scrolls the text a character at a time.
+    bool scrollForDrag(int32_t x, int32_t y, int32_t dx, int32_t dy) override;
 
     // Sends no message; the cursor and anchor are kept within the new text.
     void setText(const VrString& text);
@@ -141,7 +144,9 @@ public:
     int32_t onMiddleButtonPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onMiddleButtonRelease(VrObject* sender, VrSelector selector, void* data);
     int32_t onDndMotion(VrObject* sender, VrSelector selector, void* data);
+    int32_t onDndLeave(VrObject* sender, VrSelector selector, void* data);
     int32_t onDndDrop(VrObject* sender, VrSelector selector, void* data);
+    int32_t onDndRequest(VrObject* sender, VrSelector selector, void* data);
     int32_t onMotion(VrObject* sender, VrSelector selector, void* data);
     int32_t onUngrabbed(VrObject* sender, VrSelector selector, void* data);
     int32_t onAutoScroll(VrObject* sender, VrSelector selector, void* data);
@@ -200,6 +205,17 @@ private:
     void stopBlinking();
     void autoScrollFrom(int32_t px);
 
+    // Dragging the selected text out: a press inside the selection arms a drag, which starts
+    // once the pointer has moved the drag threshold; a release before that is a plain click.
+    // Each answers whether it took the event.
+    bool armDrag(const VrEventRecord& event);
+    bool followDrag(const VrEventRecord& event);
+    bool releaseDrag(const VrEventRecord& event);
+    void cancelDrag();
+    // Where a drop at the window x would go in; -1 when the drag's own text is under it.
+    int32_t dropIndexAt(int32_t px) const;
+    void showDropCaret(int32_t pos);
+
     // Character and word steps over UTF-8 text.
     int32_t nextCharacter(int32_t pos) const;
     int32_t previousCharacter(int32_t pos) const;
@@ -244,4 +260,10 @@ private:
     VrString help;
     VrString tip;
     bool caretShown = false;
+    // The text of the drag from this field and where it was when the drag began.
+    bool dragArmed = false;
+    VrString dragged;
+    int32_t draggedFrom = 0;
+    // Where text dragged over the field would be dropped (-1: no drag over it).
+    int32_t dropCaret = -1;
 };

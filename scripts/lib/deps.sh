@@ -5,7 +5,7 @@ VR_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev
-  libx11-dev libxtst-dev libxext-dev libxrender-dev libxrandr-dev libxinerama-dev
+  libx11-dev libxtst-dev libxext-dev libxrender-dev libxrandr-dev libxinerama-dev libxfixes-dev
   libxft-dev libfontconfig-dev fonts-dejavu-core
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libdw-dev

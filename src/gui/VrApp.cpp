@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 VR_MESSAGE_MAP(VrApp) = {
     VR_MAP(MsgCommand, VrApp::IdQuit, &VrApp::onQuit),
@@ -123,6 +124,10 @@ VrApp::~VrApp()
         delete cursor;
         cursor = nullptr;
     }
+    for (VrCursor*& cursor : dragFeedback) {
+        delete cursor;
+        cursor = nullptr;
+    }
     delete monoVisual;
     delete defaultVisual;
     monoVisual = defaultVisual = nullptr;
@@ -151,6 +156,9 @@ void VrApp::makeCursors()
     static_assert(CursorCount - CursorHSplit == VrCursor::BuiltinCount);
     for (int which = 0; which < VrCursor::BuiltinCount; which++)
         cursors[CursorHSplit + which] = VrCursor::makeBuiltin(this, which);
+    static_assert(std::extent_v<decltype(dragFeedback)> == VrCursor::DragFeedbackCount);
+    for (int form = 0; form < VrCursor::DragFeedbackCount; form++)
+        dragFeedback[form] = VrCursor::makeDragFeedback(this, form);
 }
 
 VrCursor* VrApp::getCursor(int which) const
@@ -162,6 +170,28 @@ VrCursor* VrApp::getCursor(int which) const
     if (cursorsLive && !cursors[which]->id())
         cursors[which]->create();
     return cursors[which];
+}
+
+VrCursor* VrApp::getDragFeedbackCursor(uint32_t action) const
+{
+    int form = VrCursor::DragFeedbackRefused;
+    switch (action) {
+    case VrWindow::DragCopy:
+    case VrWindow::DragPrivate:
+        form = VrCursor::DragFeedbackCopy;
+        break;
+    case VrWindow::DragMove:
+        form = VrCursor::DragFeedbackMove;
+        break;
+    case VrWindow::DragLink:
+        form = VrCursor::DragFeedbackLink;
+        break;
+    default:
+        break;
+    }
+    if (cursorsLive && !dragFeedback[form]->id())
+        dragFeedback[form]->create();
+    return dragFeedback[form];
 }
 
 VrRootWindow* VrApp::getRootWindow() const
@@ -477,6 +507,8 @@ void VrApp::detach()
     waitCursor->detach();
     for (VrCursor* cursor : cursors)
         cursor->detach();
+    for (VrCursor* cursor : dragFeedback)
+        cursor->detach();
     monoVisual->detach();
     defaultVisual->detach();
 }
@@ -489,6 +521,8 @@ void VrApp::destroy()
     cursorsLive = false;
     waitCursor->destroy();
     for (VrCursor* cursor : cursors)
+        cursor->destroy();
+    for (VrCursor* cursor : dragFeedback)
         cursor->destroy();
     monoVisual->destroy();
     defaultVisual->destroy();

@@ -291,3 +291,70 @@ VrCursor* VrCursor::makeBuiltin(VrApp* application, int which)
     return new VrCursor(application, canvas.pixels(), builtin.size, builtin.size, builtin.hotX, builtin.hotY,
                         CursorOwnsPixels);
 }
+
+namespace {
+
+// Colours of the drag badges (red in the low byte).
+constexpr uint32_t RefusedRed = 0xFF2020D0u;
+constexpr uint32_t CopyGreen = 0xFF3CA02Eu;
+constexpr uint32_t MoveBlue = 0xFFD06028u;
+constexpr uint32_t LinkPurple = 0xFFC83C96u;
+
+// A disc with a white rim and a white sign on it, laid over the arrow's lower right.
+void drawBadge(uint32_t* pixels, int32_t side, uint32_t colour, int form)
+{
+    constexpr int32_t cx = 23, cy = 23, radius = 7;
+    auto put = [&](int32_t x, int32_t y, uint32_t value) {
+        if (x >= 0 && y >= 0 && x < side && y < side)
+            pixels[size_t(y) * size_t(side) + size_t(x)] = value;
+    };
+    for (int32_t y = cy - radius - 1; y <= cy + radius + 1; ++y)
+        for (int32_t x = cx - radius - 1; x <= cx + radius + 1; ++x) {
+            int32_t d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (d <= radius * radius)
+                put(x, y, colour);
+            else if (d <= (radius + 1) * (radius + 1))
+                put(x, y, White);
+        }
+    auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        int32_t steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int32_t i = 0; i <= steps; ++i)
+            put(x0 + (steps ? (x1 - x0) * i / steps : 0), y0 + (steps ? (y1 - y0) * i / steps : 0), White);
+    };
+    switch (form) {
+    case VrCursor::DragFeedbackCopy:
+        for (int32_t t = -1; t <= 0; ++t) {
+            line(cx - 4, cy + t, cx + 4, cy + t);
+            line(cx + t, cy - 4, cx + t, cy + 4);
+        }
+        break;
+    case VrCursor::DragFeedbackMove:
+        line(cx - 4, cy, cx + 4, cy);
+        line(cx + 4, cy, cx + 1, cy - 3);
+        line(cx + 4, cy, cx + 1, cy + 3);
+        break;
+    case VrCursor::DragFeedbackLink:
+        line(cx - 3, cy + 3, cx + 3, cy - 3);
+        line(cx + 3, cy - 3, cx, cy - 3);
+        line(cx + 3, cy - 3, cx + 3, cy);
+        break;
+    default:
+        for (int32_t t = -1; t <= 0; ++t)
+            line(cx - 4, cy + t, cx + 4, cy + t);
+        break;
+    }
+}
+
+} // namespace
+
+VrCursor* VrCursor::makeDragFeedback(VrApp* application, int form)
+{
+    static constexpr uint32_t colours[DragFeedbackCount] = {RefusedRed, CopyGreen, MoveBlue, LinkPurple};
+    form = std::clamp(form, 0, DragFeedbackCount - 1);
+    constexpr int32_t side = 32;
+    CursorCanvas canvas(side);
+    canvas.pointer(3, 2);
+    uint32_t* pixels = canvas.pixels();
+    drawBadge(pixels, side, colours[form], form);
+    return new VrCursor(application, pixels, side, side, 3, 2, CursorOwnsPixels);
+}

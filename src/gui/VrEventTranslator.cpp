@@ -34,7 +34,7 @@ int buttonsDown(uint32_t state)
 
 } // namespace
 
-VrEventTranslator::VrEventTranslator(VrEventLoop& loop) : loop(loop)
+VrEventTranslator::VrEventTranslator(VrEventLoop& loop) : loop(loop), dragScroller(&loop)
 {
 }
 
@@ -113,6 +113,10 @@ void VrEventTranslator::translate(VrNativeEvent& event)
     case VrNativeEventType::DragDrop:
         dragDrop(event);
         return;
+    case VrNativeEventType::DragStatus:
+        if (VrWindow* source = loop.dragSource())
+            source->showDragFeedback();
+        return;
     default:
         break;
     }
@@ -173,6 +177,7 @@ void VrEventTranslator::translate(VrNativeEvent& event)
     case VrNativeEventType::DragMotion:
     case VrNativeEventType::DragLeave:
     case VrNativeEventType::DragDrop:
+    case VrNativeEventType::DragStatus:
         break;
     }
 }
@@ -456,6 +461,8 @@ void VrEventTranslator::dragMotion(const VrNativeEvent& event)
         record.lastX = record.winX;
         record.lastY = record.winY;
     }
+    // The handler may have deleted the target.
+    dragScroller.hover(loop.dropTarget(), record.winX, record.winY);
     // Without a target, or a target that said nothing, the position is refused.
     if (!loop.dropTarget())
         dragAndDrop.accept(DragActionRefuse);
@@ -464,6 +471,7 @@ void VrEventTranslator::dragMotion(const VrNativeEvent& event)
 
 void VrEventTranslator::dragLeave()
 {
+    dragScroller.stop();
     if (VrWindow* old = loop.dropTarget()) {
         loop.setDropTarget(nullptr);
         setWindowPoint(old);
@@ -482,6 +490,7 @@ void VrEventTranslator::dragDrop(const VrNativeEvent& event)
     record.time = event.time;
     record.rootX = event.rootX;
     record.rootY = event.rootY;
+    dragScroller.stop();
     int performed = DragActionRefuse;
     if (VrWindow* target = loop.dropTarget()) {
         setWindowPoint(target);

@@ -3,6 +3,7 @@
 // loops), synthesises crossing messages and counts clicks.
 #pragma once
 
+#include "VrDragScroller.h"
 #include "VrMessages.h"
 
 #include <cstdint>
@@ -53,6 +54,7 @@ private:
     VrObject* sender() const;
 
     VrEventLoop& loop;
+    VrDragScroller dragScroller;
     // The last motion seen, so that repeats of the same position send nothing.
     uintptr_t lastMotionWindow = 0;
     int32_t lastMotionX = -1;

@@ -1257,6 +1257,7 @@ bool VrWindow::handleDrag(int32_t rootX, int32_t rootY, uint32_t action)
     if (loop->dragSource() != this)
         return false;
     platformOf(app)->dragAndDrop().move(rootX, rootY, int(action));
+    showDragFeedback();
     return true;
 }
 
@@ -1286,7 +1287,20 @@ uint32_t VrWindow::endDrag(bool drop)
     dragAndDrop.end();
     platform->selection().release(VrSelectionKind::DragAndDrop, nativeHandle);
     loop->setDragSource(nullptr);
+    // A grab that outlives the drag shows the window's own drag cursor again.
+    if (grabbed() && dragCursor && dragCursor->id())
+        native->changeGrabCursor(dragCursor->id());
     return performed;
+}
+
+void VrWindow::showDragFeedback()
+{
+    if (!native || !isDragging() || !grabbed())
+        return;
+    VrDragAndDrop& dragAndDrop = platformOf(app)->dragAndDrop();
+    uint32_t action = dragAndDrop.hasTarget() ? uint32_t(dragAndDrop.acceptedBySource()) : DragRefuse;
+    if (VrCursor* cursor = app->getDragFeedbackCursor(action); cursor && cursor->id())
+        native->changeGrabCursor(cursor->id());
 }
 
 bool VrWindow::isDragging() const
@@ -1304,6 +1318,11 @@ uint32_t VrWindow::didAccept() const
 {
     VrPlatform* platform = platformOf(app);
     return platform ? uint32_t(platform->dragAndDrop().accepted()) : DragRefuse;
+}
+
+bool VrWindow::scrollForDrag(int32_t, int32_t, int32_t, int32_t)
+{
+    return false;
 }
 
 uint32_t VrWindow::inquireDragAction() const

@@ -30,6 +30,7 @@ enum class VrNativeEventType : uint8_t {
                     // ours there); code: proposed action
     DragLeave,      // that drag left, or its source went away
     DragDrop,       // it was dropped on the window
+    DragStatus,     // the target of our drag from the window answered a position
 };
 
 // How a crossing came about: the library synthesises its own crossing messages,

@@ -29,7 +29,9 @@ VR_MESSAGE_MAP(VrTextField) = {
     VR_MAP(MsgMiddleButtonRelease, 0, &VrTextField::onMiddleButtonRelease),
     VR_MAP(MsgMotion, 0, &VrTextField::onMotion),
     VR_MAP(MsgDndMotion, 0, &VrTextField::onDndMotion),
+    VR_MAP(MsgDndLeave, 0, &VrTextField::onDndLeave),
     VR_MAP(MsgDndDrop, 0, &VrTextField::onDndDrop),
+    VR_MAP(MsgDndRequest, 0, &VrTextField::onDndRequest),
     VR_MAP(MsgUngrabbed, 0, &VrTextField::onUngrabbed),
     VR_MAP(MsgTimeout, VrWindow::IdAutoScroll, &VrTextField::onAutoScroll),
     VR_MAP(MsgTimeout, VrTextField::IdBlink, &VrTextField::onBlink),
@@ -73,6 +75,9 @@ constexpr int32_t PasteKey = 0x1008FF6D;
 
 // The caret's bars reach this far to each side of its column.
 constexpr int32_t CaretReach = 3;
+
+// A drag this close to the left or right edge scrolls the text.
+constexpr int32_t DragScrollBand = 10;
 
 // A long text is measured in pieces of about this many bytes.
 constexpr int32_t MeasuredPiece = 512;
@@ -229,8 +234,9 @@ void VrTextField::wipe(VrString& text) const
 void VrTextField::create()
 {
     VrFrame::create();
-    // Text dragged from anywhere may be dropped into the field.
+    // Text dragged from anywhere may be dropped into the field, which scrolls to the drop.
     dropEnable();
+    setDragScrollBand(DragScrollBand);
     if (font)
         font->create();
 }
@@ -838,15 +844,21 @@ int32_t VrTextField::onPaint(VrObject*, VrSelector, void* data)
         }
         run(hi, n, textColor);
     }
-    const int32_t cx = caretShown ? indexToX(cursor) : 0;
-    if (caretShown && cx >= -CaretReach && cx <= width + CaretReach) {
+    auto drawCaret = [&](int32_t cx) {
+        if (cx < -CaretReach || cx > width + CaretReach)
+            return;
         const int32_t top = b + padTop;
         const int32_t bottom = height - padBottom - b;
         dc.setForeground(cursorColor);
         dc.fillRectangle(cx - 1, top, 1, bottom - top);
         dc.fillRectangle(cx - CaretReach, top, 2 * CaretReach - 1, 1);
         dc.fillRectangle(cx - CaretReach, bottom - 1, 2 * CaretReach - 1, 1);
-    }
+    };
+    if (caretShown)
+        drawCaret(indexToX(cursor));
+    // Text dragged over the field shows where it would go in, blinking or not.
+    if (dropCaret >= 0)
+        drawCaret(indexToX(dropCaret));
     return 1;
 }
 
@@ -875,6 +887,13 @@ int32_t VrTextField::onKeyPress(VrObject*, VrSelector, void* data)
     const VrEventRecord* event = vrEventOf(data);
     if (!event)
         return 0;
+    if (event->code == VrKey::Escape && isDragging()) {
+        cancelDrag();
+        state &= ~FlagPressed;
+        if (grabbed())
+            ungrab();
+        return 1;
+    }
     state &= ~FlagUpdate;
     const bool shifted = event->state & StateShift;
     const bool control = event->state & StateControl;
@@ -1047,6 +1066,8 @@ int32_t VrTextField::onLeftButtonPress(VrObject*, VrSelector, void* data)
         selectAll();
         return 1;
     }
+    if (armDrag(*event))
+        return 1;
     int32_t pos = xToIndex(event->winX);
     if (event->state & StateShift) {
         moveCursor(pos, true);
@@ -1068,6 +1089,9 @@ int32_t VrTextField::onLeftButtonRelease(VrObject*, VrSelector, void* data)
     const bool wasPressed = state & FlagPressed;
     state &= ~FlagPressed;
     state |= FlagUpdate;
+    const VrEventRecord* event = vrEventOf(data);
+    if (event && releaseDrag(*event))
+        return 1;
     if (tellTarget(MsgLeftButtonRelease, data))
         return 1;
     return wasPressed ? 1 : 0;
@@ -1087,33 +1111,6 @@ int32_t VrTextField::onMiddleButtonPress(VrObject*, VrSelector, void* data)
         deselectAll();
     }
     return 1;
-}
-
-int32_t VrTextField::onDndMotion(VrObject*, VrSelector, void* data)
-{
-    if (tellTarget(MsgDndMotion, data))
-        return 1;
-    if (!isEnabled() || !isEditable() || !offeredDNDType(DataDragDrop, VrWindow::textType))
-        return 0;
-    // Text may be moved here; links and private actions mean nothing to a text field.
-    uint32_t proposed = inquireDragAction();
-    acceptDrop(proposed == DragMove ? DragMove : DragCopy);
-    return 1;
-}
-
-int32_t VrTextField::onDndDrop(VrObject*, VrSelector, void* data)
-{
-    if (tellTarget(MsgDndDrop, data))
-        return 1;
-    const VrEventRecord* event = vrEventOf(data);
-    VrString text;
-    if (!event || !isEnabled() || !isEditable() || !getDNDText(DataDragDrop, text))
-        return 0;
-    // Inserted where it was dropped, not where the cursor was.
-    int32_t at = xToIndex(event->winX);
-    setCursorPos(at);
-    setAnchorPos(at);
-    return pasteText(text) ? 1 : 0;
 }
 
 int32_t VrTextField::onMiddleButtonRelease(VrObject*, VrSelector, void* data)
@@ -1144,7 +1141,7 @@ int32_t VrTextField::onMotion(VrObject* sender, VrSelector selector, void* data)
     if (!(state & FlagPressed))
         return VrFrame::onInputPassOn(sender, selector, data);
     const VrEventRecord* event = vrEventOf(data);
-    if (!event)
+    if (!event || followDrag(*event))
         return 1;
     const bool outside = event->winX < textAreaLeft() || event->winX >= textAreaRight();
     if (outside) {
@@ -1175,6 +1172,7 @@ int32_t VrTextField::onAutoScroll(VrObject*, VrSelector, void*)
 int32_t VrTextField::onUngrabbed(VrObject* sender, VrSelector selector, void* data)
 {
     VrFrame::onUngrabbed(sender, selector, data);
+    cancelDrag();
     if (loop)
         loop->removeTimeout(this, VrWindow::IdAutoScroll);
     state &= ~FlagPressed;

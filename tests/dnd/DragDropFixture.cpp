@@ -5,6 +5,8 @@
 #include "VrEventRecord.h"
 #include "platform/VrPlatform.h"
 
+#include <X11/extensions/Xfixes.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -262,6 +264,36 @@ void DragDropTest::dragTo(const VrWindow* window, int x, int y)
     ASSERT_NO_FATAL_FAILURE(pressInSource());
     moveIn(window, x, y);
     ASSERT_NO_FATAL_FAILURE(release());
+}
+
+DragDropTest::Badge DragDropTest::pointerBadge()
+{
+    XFixesCursorImage* image = XFixesGetCursorImage(peer.display());
+    if (!image)
+        return Badge::Plain;
+    int counts[5] = {};
+    for (int i = 0; i < int(image->width) * int(image->height); ++i) {
+        unsigned long pixel = image->pixels[i];
+        unsigned a = unsigned(pixel >> 24) & 0xFF, r = unsigned(pixel >> 16) & 0xFF, g = unsigned(pixel >> 8) & 0xFF,
+                 b = unsigned(pixel) & 0xFF;
+        if (a < 200)
+            continue;
+        if (r > 150 && g < 80 && b < 80)
+            counts[int(Badge::Refused)]++;
+        else if (g > 120 && r < 100 && b < 100)
+            counts[int(Badge::Copy)]++;
+        else if (b > 150 && r < 80 && g < 140)
+            counts[int(Badge::Move)]++;
+        else if (r > 110 && b > 150 && g < 100)
+            counts[int(Badge::Link)]++;
+    }
+    XFree(image);
+    // A badge is a disc of many pixels; a stray pixel of a colour is none.
+    int best = int(Badge::Plain);
+    for (int badge = 1; badge < 5; ++badge)
+        if (counts[badge] >= 40 && counts[badge] > counts[best])
+            best = badge;
+    return Badge(best);
 }
 
 std::string DragDropTest::colourData(uint16_t r, uint16_t g, uint16_t b, uint16_t a)

@@ -77,12 +77,15 @@ struct DropZone {
     int count(uint16_t type) const;
 };
 
+// What the pointer shows on the server, told by the colour of a drag's badge.
+enum class PointerBadge { Plain, Refused, Copy, Move, Link };
+
 class DragDropTest : public VrGuiTest {
 protected:
     static constexpr int ViewerWidth = 160;
     static constexpr int ViewerHeight = 120;
 
-    DragDropTest() : VrGuiTest("dndtest", Start::InSetUp, 120) {}
+    explicit DragDropTest(Start start = Start::InSetUp) : VrGuiTest("dndtest", start, 120) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -97,6 +100,9 @@ protected:
     void pressInSource();
     void moveIn(const VrWindow* window, int x, int y);
     void release();
+
+    using Badge = PointerBadge;
+    Badge pointerBadge();
 
     // The colour drag type's data: four 16-bit channels.
     static std::string colourData(uint16_t r, uint16_t g, uint16_t b, uint16_t a = 0xFFFF);

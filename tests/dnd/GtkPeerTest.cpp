@@ -155,3 +155,34 @@ TEST_F(GtkPeerTest, TextFromALibraryWindowArrivesThere)
     ASSERT_EQ(gtk.dropped.size(), 1u);
     EXPECT_EQ(gtk.dropped[0], source.data);
 }
+
+TEST_F(GtkPeerTest, SelectedTextOfATextFieldArrivesThere)
+{
+    field->setText("ein gr\xc3\xbc\xc3\x9f" "es Wort");
+    field->setAnchorPos(4);
+    field->setCursorPos(12);
+    field->acquireSelection(&VrWindow::textType, 1);
+    settle();
+    ASSERT_TRUE(field->hasSelection());
+    moveTo(field, (field->indexToX(4) + field->indexToX(12)) / 2, 10);
+    button(true, 1);
+    const GtkPeer::Part& drop = gtk.parts.at("drop");
+    for (int step = 4; step >= 0; --step) {
+        app->platform()->sync();
+        peer.movePointer(drop.x + drop.width / 2 + step * 6, drop.y + drop.height / 2 + step);
+        pump(60);
+    }
+    EXPECT_TRUE(field->isDragging());
+    button(false, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !field->isDragging(); }, 8000)) << "the drag never ended";
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            gtk.poll();
+            return !gtk.dropped.empty();
+        },
+        5000));
+    ASSERT_EQ(gtk.dropped.size(), 1u);
+    EXPECT_EQ(gtk.dropped[0], "gr\xc3\xbc\xc3\x9f" "es");
+    // A copy: the field keeps its text.
+    EXPECT_STREQ(field->getText().text(), "ein gr\xc3\xbc\xc3\x9f" "es Wort");
+}

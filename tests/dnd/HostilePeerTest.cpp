@@ -1,7 +1,8 @@
 // Peers that break the drag-and-drop protocol, each a client of its own written with Xlib:
 // messages of an unknown version, from no drag, of the wrong format, an oversized type list, a
-// drop without data, a source that dies mid-drag, a data owner that never answers and a target
-// that never replies. The program neither crashes nor hangs, and every drag ends.
+// drop without data, a source that dies mid-drag, a data owner that never answers, a target
+// that never replies and one that dies. The program neither crashes nor hangs, and every drag
+// ends.
 #include "DragDropFixture.h"
 
 #include "VrEventLoop.h"
@@ -262,5 +263,29 @@ TEST_F(HostilePeerTest, TargetThatNeverRepliesLetsTheDropEnd)
     EXPECT_EQ(source.performed, VrWindow::DragRefuse);
     XClientMessageEvent leave{};
     EXPECT_TRUE(hostile.received("XdndLeave", leave));
+    EXPECT_FALSE(source.window->isDragging());
+}
+
+TEST_F(HostilePeerTest, TargetThatDiesMidDragLeavesTheDragWithoutATarget)
+{
+    hostile.beAware();
+    source.types = {VrWindow::textType};
+    source.data.assign(1, 'y');
+    ASSERT_NO_FATAL_FAILURE(pressInSource());
+    app->platform()->sync();
+    peer.movePointer(500, 320);
+    pump(30);
+    peer.movePointer(510, 330);
+    pump(30);
+    XClientMessageEvent enter{};
+    ASSERT_TRUE(hostile.received("XdndEnter", enter));
+    // It dies without a word. With the loop's clock stopped no time-out can end the wait for
+    // its answer: only the news of its death does.
+    hostile.die();
+    freezeClock();
+    EXPECT_TRUE(pumpUntil([&] { return pointerBadge() == Badge::Refused; })) << "the pointer still promised a drop";
+    button(false, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !source.dragging; }, 5000)) << "the drop waited for a dead target";
+    EXPECT_EQ(source.performed, VrWindow::DragRefuse);
     EXPECT_FALSE(source.window->isDragging());
 }

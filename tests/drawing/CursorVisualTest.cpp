@@ -55,6 +55,13 @@ TEST_F(CursorTest, CreatedCursorsAndTheirPixels)
         // The pixels go after create unless asked to stay.
         EXPECT_EQ(builtin->getPixels(), nullptr);
     }
+    for (int form = 0; form < VrCursor::DragFeedbackCount; ++form) {
+        std::unique_ptr<VrCursor> feedback(VrCursor::makeDragFeedback(app.get(), form));
+        EXPECT_EQ(feedback->getHotX(), 3);
+        EXPECT_EQ(feedback->getHotY(), 2);
+        feedback->create();
+        EXPECT_TRUE(feedback->isCreated()) << form;
+    }
     const uint8_t bits[32] = {0xFF};
     VrCursor kept(app.get(), bits, bits, 16, 16, 0, 0, CursorKeepPixels);
     kept.create();

@@ -162,10 +162,17 @@ void VrX11DragAndDrop::begin(VrNativeHandle window, const std::vector<VrDataType
     target = Target{};
     messageTarget = None;
     sourceTypes.clear();
+    const VrX11Atoms& atoms = display.atoms();
     for (VrDataType type : types) {
         Atom name = selection.atomForType(type);
-        if (std::find(sourceTypes.begin(), sourceTypes.end(), name) == sourceTypes.end())
-            sourceTypes.push_back(name);
+        // Text goes under the names other toolkits look for, the MIME name with its charset
+        // first; the selection serves each of them.
+        std::vector<Atom> names{name};
+        if (name == atoms.UTF8_STRING)
+            names = {atoms.TEXT_PLAIN_UTF8, atoms.UTF8_STRING, atoms.TEXT_PLAIN};
+        for (Atom each : names)
+            if (std::find(sourceTypes.begin(), sourceTypes.end(), each) == sourceTypes.end())
+                sourceTypes.push_back(each);
     }
     dragTime = display.lastEventTime();
     VrX11ErrorTrap trap(display.display());
@@ -182,10 +189,21 @@ void VrX11DragAndDrop::sendPosition(int rootX, int rootY, int action)
     target.pendingMove = false;
 }
 
+void VrX11DragAndDrop::watchTarget(bool watch)
+{
+    // Told when another program's target dies, so that nobody waits for its answers.
+    if (target.window == None || display.isOurs(target.window))
+        return;
+    VrX11ErrorTrap trap(display.display());
+    XSelectInput(display.display(), target.window, watch ? StructureNotifyMask : NoEventMask);
+    trap.failed();
+}
+
 void VrX11DragAndDrop::leaveTarget()
 {
     if (target.window != None && !target.dropSent)
         send(target.window, atom.leave, 0, 0, 0, 0);
+    watchTarget(false);
     target = Target{};
     messageTarget = None;
 }
@@ -205,6 +223,7 @@ void VrX11DragAndDrop::move(int rootX, int rootY, int action)
             target.version = version;
             target.quiet = VrRect{rootX, rootY, 1, 1};
             messageTarget = messageWindow;
+            watchTarget(true);
             bool many = sourceTypes.size() > 3;
             long first[3] = {0, 0, 0};
             for (size_t i = 0; i < sourceTypes.size() && i < 3; ++i)
@@ -251,7 +270,7 @@ void VrX11DragAndDrop::end()
     sourceTypes.clear();
 }
 
-bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message)
+bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message, VrNativeEvent& out)
 {
     if (source == None || message.window != source || Window(message.data.l[0]) != target.window ||
         target.window == None)
@@ -269,7 +288,10 @@ bool VrX11DragAndDrop::onStatus(const XClientMessageEvent& message)
     target.awaitingStatus = false;
     if (target.pendingMove && !target.dropSent)
         sendPosition(target.pendingX, target.pendingY, target.pendingAction);
-    return false;
+    // The source shows the answer in its pointer.
+    out.type = VrNativeEventType::DragStatus;
+    out.window = source;
+    return true;
 }
 
 bool VrX11DragAndDrop::onFinished(const XClientMessageEvent& message)
@@ -422,7 +444,7 @@ bool VrX11DragAndDrop::translateMessage(const XClientMessageEvent& message, VrNa
         return false;
     Atom type = message.message_type;
     if (type == atom.status)
-        return onStatus(message);
+        return onStatus(message, out);
     if (type == atom.finished)
         return onFinished(message);
     if (type == atom.position)
@@ -456,6 +478,14 @@ bool VrX11DragAndDrop::translateMessage(const XClientMessageEvent& message, VrNa
 
 bool VrX11DragAndDrop::windowDestroyed(Window window, VrNativeEvent& out)
 {
+    if (source != None && target.window != None && window == target.window) {
+        // The target is gone: no answer will come, and a drop now goes nowhere.
+        target = Target{};
+        messageTarget = None;
+        out.type = VrNativeEventType::DragStatus;
+        out.window = source;
+        return true;
+    }
     if (remote.source == None || window != remote.source)
         return false;
     out.type = VrNativeEventType::DragLeave;

@@ -40,7 +40,8 @@ public:
     // Called by the event source with every client message; true when it became an event
     // for one of our windows, false when it was not XDND or needed no event.
     bool translateMessage(const XClientMessageEvent& message, VrNativeEvent& out);
-    // A destroyed window that was the source of the drag over us ends that drag.
+    // A destroyed window that was the source of the drag over us ends that drag; one that was
+    // the target of ours leaves our drag without a target.
     bool windowDestroyed(Window window, VrNativeEvent& out);
 
 private:
@@ -81,13 +82,14 @@ private:
     void send(Window to, Atom type, long l1, long l2, long l3, long l4);
     void sendPosition(int rootX, int rootY, int action);
     void leaveTarget();
+    void watchTarget(bool watch);
     void readOfferedTypes(const XClientMessageEvent& enter);
     // The innermost window under the point inside the top-level window.
     Window innermostAt(Window top, int rootX, int rootY);
 
     bool onEnter(const XClientMessageEvent& message);
     bool onPosition(const XClientMessageEvent& message, VrNativeEvent& out);
-    bool onStatus(const XClientMessageEvent& message);
+    bool onStatus(const XClientMessageEvent& message, VrNativeEvent& out);
     bool onFinished(const XClientMessageEvent& message);
 
     VrX11Display& display;
