@@ -59,6 +59,8 @@ public:
     static std::string parentOf(const std::string& path);
     static std::string nameOf(const std::string& path);
     static bool isTopLevel(const std::string& path);
+    // The name below the directory; a name that is absolute already stays as it is.
+    static std::string join(const std::string& directory, const std::string& name);
 
     // The maximum length of an expanded text; a longer result gives the text back unchanged.
     static constexpr size_t MaximumExpansion = 2048;

@@ -373,6 +373,13 @@ bool VrOSFileOps::isTopLevel(const std::string& path)
     return !path.empty() && path.find_first_not_of('/') == std::string::npos;
 }
 
+std::string VrOSFileOps::join(const std::string& directory, const std::string& name)
+{
+    if (directory.empty() || (!name.empty() && name[0] == '/'))
+        return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
 std::string VrOSFileOps::expandEnvironment(const std::string& text)
 {
     std::string result;

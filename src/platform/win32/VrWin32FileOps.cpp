@@ -334,6 +334,13 @@ bool VrOSFileOps::isTopLevel(const std::string& path)
     return root > 0 && path.find_first_not_of("/\\", root) == std::string::npos;
 }
 
+std::string VrOSFileOps::join(const std::string& directory, const std::string& name)
+{
+    if (directory.empty() || rootLength(name) > 0)
+        return name;
+    return isSeparator(directory.back()) ? directory + name : directory + "\\" + name;
+}
+
 std::string VrOSFileOps::expandEnvironment(const std::string& text)
 {
     std::string result;
