@@ -7,9 +7,10 @@
 
 class VrReplacementFile : public VrFile {
 public:
-    // Creates a file of a unique name in the target's directory, open for writing. A target
-    // that is a directory, a missing directory or one that takes no new file is thrown as
-    // the library's exception with the system's reason.
+    // Creates a file of a unique name in the target's directory, open for writing. A link
+    // at the target is followed, and the file it leads to is the one replaced. A target that
+    // is a directory, a device or a pipe, a missing directory or one that takes no new file
+    // is thrown as the library's exception with the system's reason.
     explicit VrReplacementFile(const VrString& target);
     // Without a commit the file is removed.
     ~VrReplacementFile() noexcept(false) override;
@@ -27,5 +28,7 @@ private:
     [[noreturn]] static void throwFailure(const char* file, int line, const VrString& target, int error);
 
     VrString targetName;
+    // Where a link at the target leads, else the target.
+    VrString destination;
     bool committed = false;
 };

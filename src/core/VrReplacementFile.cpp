@@ -16,12 +16,13 @@
 struct VrReplacementFile::Created {
     VrString name;
     intptr_t handle = -1;
+    VrString destination;
 };
 
 VrReplacementFile::VrReplacementFile(const VrString& target) : VrReplacementFile(target, createBeside(target)) {}
 
 VrReplacementFile::VrReplacementFile(const VrString& target, const Created& created)
-    : VrFile(created.name, created.handle, ModeWrite), targetName(target)
+    : VrFile(created.name, created.handle, ModeWrite), targetName(target), destination(created.destination)
 {
 }
 
@@ -36,9 +37,16 @@ VrReplacementFile::~VrReplacementFile() noexcept(false)
 
 VrReplacementFile::Created VrReplacementFile::createBeside(const VrString& target)
 {
-    const std::string path(target.text());
-    if (VrOSFileOps::isDirectory(path.c_str()))
-        throwFailure(__FILE__, __LINE__, target, EISDIR);
+    // A link stays a link: the file it leads to is the one replaced.
+    const std::string path = VrOSFileOps::resolvedPath(target.text());
+    VrOSFile::Info existing;
+    if (VrOSFile::pathInfo(path.c_str(), existing) == 0) {
+        if (existing.kind == VrOSFile::Kind::Directory)
+            throwFailure(__FILE__, __LINE__, target, EISDIR);
+        // A device or a pipe cannot be replaced by a file.
+        if (existing.kind != VrOSFile::Kind::Regular)
+            throwFailure(__FILE__, __LINE__, target, EOPNOTSUPP);
+    }
     // A leading dot keeps the file out of listings of the directory while it is written.
     const std::string prefix = "." + VrOSFileOps::nameOf(path) + ".tmp-";
     Created created;
@@ -48,12 +56,13 @@ VrReplacementFile::Created VrReplacementFile::createBeside(const VrString& targe
         throwFailure(__FILE__, __LINE__, target, error.code);
     created.name = VrString(name.c_str());
     created.handle = handle;
+    created.destination = VrString(path.c_str());
     return created;
 }
 
 void VrReplacementFile::commit()
 {
-    const std::string path(targetName.text());
+    const std::string path(destination.text());
     VrOSFile::Info existing;
     const bool replacing = VrOSFile::pathInfo(path.c_str(), existing) == 0 && existing.kind == VrOSFile::Kind::Regular;
     setPermissions(replacing ? existing.permissions : VrOSFile::defaultPermissions());

@@ -20,7 +20,8 @@ public:
 
     // A new file with the source's bytes and permission bits. Never overwrites: the target
     // is created exclusively, so an existing file or a link planted there is refused. A
-    // partial copy is removed when the copy fails.
+    // partial copy is removed when the copy fails. Only regular files are copied: a pipe
+    // or a device has no end.
     static Error copy(const char* from, const char* to);
     // Never replaces an existing entry. Across file systems a file is copied and the source
     // then unlinked (a link is made again as a link); directories are not copied across.
@@ -38,6 +39,9 @@ public:
     // exclusively, open for writing and readable by the owner alone.
     static Error createUnique(const std::string& directory, const std::string& prefix, VrOSFile::Handle& handle,
                               std::string& name);
+    // Where a link leads, so that a replacement writes the file and keeps the link; any
+    // other name as it is.
+    static std::string resolvedPath(const std::string& path);
     // Moves from over to, replacing what is there in one step (readers see the old file or
     // the new one), and makes the move durable.
     static Error replace(const char* from, const char* to);

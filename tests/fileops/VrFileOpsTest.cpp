@@ -174,6 +174,19 @@ TEST_F(FileOpsTest, CopyKeepsTheSourcesPermissionBits)
     EXPECT_EQ(status.st_mode & 07777, 0751u);
 }
 
+TEST_F(FileOpsTest, OnlyRegularFilesAreCopied)
+{
+    // Opening a FIFO for reading would wait for a writer, and a device never ends.
+    ASSERT_EQ(::mkfifo(at("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(VrOSFileOps::copy(at("fifo").c_str(), at("fromFifo").c_str()).code, EOPNOTSUPP);
+    EXPECT_EQ(VrOSFileOps::copy("/dev/zero", at("fromDevice").c_str()).code, EOPNOTSUPP);
+    fs::create_directory(at("folder"));
+    EXPECT_EQ(VrOSFileOps::copy(at("folder").c_str(), at("fromFolder").c_str()).code, EISDIR);
+    EXPECT_FALSE(fs::exists(at("fromFifo")));
+    EXPECT_FALSE(fs::exists(at("fromDevice")));
+    EXPECT_FALSE(fs::exists(at("fromFolder")));
+}
+
 TEST_F(FileOpsTest, CopyThroughALinkAtTheDestinationIsRefused)
 {
     writeFile(at("source"), "intruder");

@@ -15,7 +15,10 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -136,6 +139,37 @@ TEST_F(ReplacementFileTest, TheTargetKeepsItsPermissionBitsAndANewOneGetsTheDefa
     const mode_t mask = ::umask(022);
     ::umask(mask);
     EXPECT_EQ(status.st_mode & 07777, 0666u & ~mask);
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(ReplacementFileTest, ALinkAtTheTargetStaysAndTheFileItLeadsToIsReplaced)
+{
+    fs::create_directory(root / "real");
+    writeFile(root / "real" / "picture", "old");
+    ASSERT_EQ(::symlink("real/picture", (root / "latest").c_str()), 0);
+    {
+        VrReplacementFile file(target("latest"));
+        EXPECT_EQ(fs::path(file.name().text()).parent_path(), root / "real");
+        file.writeBlock("new", 3);
+        file.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(root / "latest"));
+    EXPECT_EQ(contentsOf(root / "real" / "picture"), "new");
+    EXPECT_EQ(entriesOf(root / "real"), std::vector<std::string>{"picture"});
+}
+
+TEST_F(ReplacementFileTest, APipeAtTheTargetIsThrownAndStays)
+{
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    try {
+        VrReplacementFile file(target("pipe"));
+        ADD_FAILURE() << "a pipe was taken as the target";
+    } catch (const VrIOException& error) {
+        EXPECT_NE(error.message().find(std::strerror(EOPNOTSUPP)), -1) << error.message().text();
+    }
+    EXPECT_TRUE(fs::is_fifo(root / "pipe"));
+    EXPECT_EQ(entriesOf(root), std::vector<std::string>{"pipe"});
 }
 #endif
 

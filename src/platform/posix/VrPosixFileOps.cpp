@@ -114,7 +114,8 @@ int copyContents(int from, int to)
 
 int copyFile(const char* from, const char* to)
 {
-    Descriptor source(::open(from, O_RDONLY | O_CLOEXEC));
+    // Not waiting for a FIFO's writer; a pipe or a device has no end to copy up to.
+    Descriptor source(::open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (source.get() < 0)
         return errno;
     struct stat status {};
@@ -122,6 +123,8 @@ int copyFile(const char* from, const char* to)
         return errno;
     if (S_ISDIR(status.st_mode))
         return EISDIR;
+    if (!S_ISREG(status.st_mode))
+        return EOPNOTSUPP;
     const mode_t mode = status.st_mode & 07777;
     Descriptor target(::open(to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (target.get() < 0)
@@ -280,6 +283,15 @@ VrOSFileOps::Error VrOSFileOps::createUnique(const std::string& directory, const
     handle = fd;
     name = pattern;
     return Error{};
+}
+
+std::string VrOSFileOps::resolvedPath(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return path;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    return resolved ? std::string(resolved.get()) : path;
 }
 
 VrOSFileOps::Error VrOSFileOps::replace(const char* from, const char* to)

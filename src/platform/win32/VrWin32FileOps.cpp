@@ -233,6 +233,12 @@ VrOSFileOps::Error VrOSFileOps::createUnique(const std::string& directory, const
     return errorOf(EEXIST);
 }
 
+// Links are rare on Windows, and making them takes a privilege: names are taken as they are.
+std::string VrOSFileOps::resolvedPath(const std::string& path)
+{
+    return path;
+}
+
 VrOSFileOps::Error VrOSFileOps::replace(const char* from, const char* to)
 {
     const std::wstring source = wide(from);
