@@ -48,7 +48,9 @@ VrReplacementFile::Created VrReplacementFile::createBeside(const VrString& targe
             throwFailure(__FILE__, __LINE__, target, EOPNOTSUPP);
     }
     // A leading dot keeps the file out of listings of the directory while it is written.
-    const std::string prefix = "." + VrOSFileOps::nameOf(path) + ".tmp-";
+    std::string prefix(".");
+    prefix += VrOSFileOps::nameOf(path);
+    prefix += ".tmp-";
     Created created;
     std::string name;
     VrOSFile::Handle handle = VrOSFile::NoHandle;

@@ -353,8 +353,10 @@ std::string VrOSFileOps::absolutePath(const std::string& path)
         start = end + 1;
     }
     std::string result;
-    for (const std::string& part : parts)
-        result += "/" + part;
+    for (const std::string& part : parts) {
+        result += '/';
+        result += part;
+    }
     return result.empty() ? std::string("/") : result;
 }
 
