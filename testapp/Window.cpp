@@ -2,6 +2,7 @@
 // commands of the control column.
 #include "Window.h"
 
+#include "ImageSaver.h"
 #include "VrApp.h"
 #include "VrButton.h"
 #include "VrCheckButton.h"
@@ -207,6 +208,12 @@ void Window::armTimer()
 void Window::generatePoints(uint32_t n)
 {
     generator.generate(points, n, maxPoints);
+}
+
+void Window::saveImage(const VrString& path)
+{
+    getApp()->runPending();
+    ImageSaver(*fancyViewer).save(path);
 }
 
 int32_t Window::onTimeout(VrObject*, VrSelector, void*)

@@ -56,6 +56,10 @@ public:
 
     // Adds n points from the generator, keeping the newest "Maximum Points:".
     void generatePoints(uint32_t n);
+    // Writes the fancy viewer's picture, shown or hidden, as a PNG file at path, after the
+    // pending paints (a dialog that covered the window has gone). Throws on every failure,
+    // leaving the file at path as it was (see ImageSaver).
+    void saveImage(const VrString& path);
 
     const QMemArray<VrVector3>& getPoints() const { return points; }
     const LorenzGenerator& getGenerator() const { return generator; }

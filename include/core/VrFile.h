@@ -48,6 +48,10 @@ public:
 
     static bool exists(const VrString& name);
 
+protected:
+    // A file a subclass opened itself: the object takes over the handle, open with mode.
+    VrFile(const VrString& name, intptr_t openHandle, uint32_t mode);
+
 private:
     VrFile(int standardDescriptor, uint32_t mode);
 

@@ -56,6 +56,12 @@ VrFile::VrFile(int standardDescriptor, uint32_t mode)
     }
 }
 
+VrFile::VrFile(const VrString& name, intptr_t openHandle, uint32_t mode)
+    : QIODevice("VrFile"), fileName(name), descriptor(openHandle), sequential(!isSeekable(openHandle))
+{
+    setFlags(mode | StateOpen);
+}
+
 VrFile::~VrFile() noexcept(false)
 {
     VRERRH_DESTRUCTOR_BEGIN
