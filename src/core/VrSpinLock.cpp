@@ -5,7 +5,8 @@
 
 namespace {
 
-thread_local char threadMarker;
+// Initial-exec: every lock asks for it.
+thread_local char threadMarker __attribute__((tls_model("initial-exec")));
 
 } // namespace
 

@@ -10,55 +10,12 @@
 #include <algorithm>
 #include <cstring>
 
-// A cached block is in use for its arena; the mark in it tells a second
-// free of it from a free of a live block.
-struct VrThreadCachePool::CachedBlock {
-    CachedBlock* next;
-    uint32_t stamp;
-    uint32_t mark;
-
-    static uint32_t markFor(const void* block)
-    {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block) >> 4) ^ 0x48434143;
-    }
-    static bool isCached(const void* block)
-    {
-        return static_cast<const CachedBlock*>(block)->mark == markFor(block);
-    }
-    void cache(CachedBlock* successor, uint32_t freeStamp)
-    {
-        next = successor;
-        stamp = freeStamp;
-        mark = markFor(this);
-    }
-    void uncache() { mark = 0; }
-};
-
-// Each thread writes its own record all the time: one cache line pair each.
-struct alignas(128) VrThreadCachePool::CacheRecord {
-    // -1 while the record is free.
-    std::atomic<int32_t> arenaIndex;
-    uintptr_t owner;
-    uint32_t freeCounter;
-    size_t held;
-    CachedBlock* bins[ClassCount];
-};
-
 namespace {
 
 // The system pool and the memory pools' own, by the index of their thread slot.
-constexpr int MaxPools = 64;
-std::atomic<VrThreadCachePool*> openPools[MaxPools];
+std::atomic<VrThreadCachePool*> openPools[VrThreadCachePool::MaxPools];
 constinit VrSpinLock poolTableLock;
 std::atomic<uint32_t> lastGeneration{0};
-
-struct ThreadSlot {
-    uint32_t generation;
-    int32_t value;
-};
-// A slot whose generation is not its pool's belongs to an earlier pool at
-// that index and counts as 0.
-thread_local ThreadSlot threadSlots[MaxPools];
 
 // Gives a thread's caches back as the thread ends, also for threads the
 // library did not start.
@@ -72,29 +29,25 @@ struct ThreadExitRelease {
 };
 thread_local ThreadExitRelease exitRelease;
 
-constinit VrThreadCachePool systemPool;
-std::atomic<bool> systemPoolOpen{false};
 constinit VrSpinLock systemPoolOpening;
-
-constexpr size_t classBytes(int sizeClass)
-{
-    return size_t(16) << sizeClass;
-}
 
 } // namespace
 
-VrThreadCachePool& VrThreadCachePool::system()
+thread_local VrThreadCachePool::ThreadSlot VrThreadCachePool::threadSlots[MaxPools];
+
+constinit VrThreadCachePool VrThreadCachePool::systemInstance;
+constinit std::atomic<bool> VrThreadCachePool::systemOpen{false};
+
+VrThreadCachePool& VrThreadCachePool::openSystem()
 {
-    if (!systemPoolOpen.load(std::memory_order_acquire)) {
-        VrSpinHold hold(systemPoolOpening);
-        if (!systemPoolOpen.load(std::memory_order_relaxed)) {
-            if (!systemPool.open(MaxArenas, nullptr))
-                fatalError("FATAL ERROR: No memory for the system memory pool!\n");
-            VrOSMemory::atFork(lockForFork, unlockAfterFork, unlockAfterFork);
-            systemPoolOpen.store(true, std::memory_order_release);
-        }
+    VrSpinHold hold(systemPoolOpening);
+    if (!systemOpen.load(std::memory_order_relaxed)) {
+        if (!systemInstance.open(MaxArenas, nullptr))
+            fatalError("FATAL ERROR: No memory for the system memory pool!\n");
+        VrOSMemory::atFork(lockForFork, unlockAfterFork, unlockAfterFork);
+        systemOpen.store(true, std::memory_order_release);
     }
-    return systemPool;
+    return systemInstance;
 }
 
 // A child of a fork has only the forking thread: every lock another thread
@@ -130,6 +83,7 @@ bool VrThreadCachePool::open(int limit, void* owner)
 {
     threadLimit = (limit <= 0 || limit > MaxArenas) ? MaxArenas : limit;
     ownerRecord = owner;
+    wholeClasses = !owner;
     VrArena* first = VrArena::create(this, 0);
     if (!first)
         return false;
@@ -174,15 +128,16 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::threadRecord(bool assign)
     if (slot.generation != generation) {
         slot.generation = generation;
         slot.value = 0;
+        slot.record = nullptr;
     }
     if (slot.value > 0)
         return recordOf(slot.value - 1);
     if (slot.value == 0 && assign)
-        return assignRecord(slot.value);
+        return assignRecord(slot);
     return nullptr;
 }
 
-VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
+VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(ThreadSlot& slot)
 {
     VrSpinHold hold(lock);
     int position = 0;
@@ -191,14 +146,14 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
         ++position;
     if (position == made) {
         if (made == RecordsPerPage * RecordPages) {
-            slot = ~0;
+            slot.value = ~0;
             return nullptr;
         }
         CacheRecord*& page = recordPages[made / RecordsPerPage];
         if (!page) {
             page = static_cast<CacheRecord*>(VrOSMemory::map(sizeof(CacheRecord) * RecordsPerPage));
             if (!page) {
-                slot = ~0;
+                slot.value = ~0;
                 return nullptr;
             }
         }
@@ -211,15 +166,10 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
     record->freeCounter = 0;
     record->held = 0;
     std::fill(std::begin(record->bins), std::end(record->bins), nullptr);
-    slot = position + 1;
+    slot.value = position + 1;
+    slot.record = record;
     exitRelease.armed = true;
     return record;
-}
-
-int VrThreadCachePool::freeClass(size_t usable)
-{
-    const size_t sixteenths = std::max<size_t>(usable / 16, 1);
-    return std::min(63 - __builtin_clzl(sixteenths), ClassCount - 1);
 }
 
 VrArena* VrThreadCachePool::addArena(int& index)
@@ -263,31 +213,18 @@ VrArena* VrThreadCachePool::lockArena(int& index)
     return own;
 }
 
-void* VrThreadCachePool::takeCached(CacheRecord& record, size_t bytes)
-{
-    // The class a block of this usable size is cached in holds blocks from
-    // its size to twice that: its newest may be large enough. The blocks of
-    // the next classes all are.
-    const int own = freeClass(bytes);
-    for (int sizeClass = own; sizeClass <= std::min(own + 2, ClassCount - 1); ++sizeClass) {
-        CachedBlock* block = record.bins[sizeClass];
-        if (!block || (sizeClass == own && VrArena::usableSize(block) < bytes))
-            continue;
-        record.bins[sizeClass] = block->next;
-        record.held -= classBytes(sizeClass);
-        block->uncache();
-        return block;
-    }
-    return nullptr;
-}
-
-void* VrThreadCachePool::allocate(size_t bytes)
+void* VrThreadCachePool::allocateFromArena(size_t bytes)
 {
     VR_QUIET_VALGRIND;
-    bytes = std::max<size_t>(bytes, 16);
+    // A small block of the system pool gets its whole class, so that it
+    // serves any request of that class when it comes back through the cache.
+    // A memory pool counts what it hands out against its limit: its blocks
+    // keep their size.
+    if (wholeClasses && bytes <= LargestClass)
+        bytes = classBytes(requestClass(bytes));
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
-        if (void* block = takeCached(*record, bytes))
+        if (void* block = record->take(requestClass(bytes)))
             return block;
     }
     int32_t& slot = threadSlots[tableIndex].value;
@@ -302,25 +239,17 @@ void* VrThreadCachePool::allocate(size_t bytes)
     return block;
 }
 
-void VrThreadCachePool::release(void* payload, VrArena* arena)
+void VrThreadCachePool::releaseToArena(void* payload, VrArena* arena)
 {
     VR_QUIET_VALGRIND;
-    const size_t usable = VrArena::usableSize(payload);
-    CacheRecord* record = threadRecord(true);
-    if (!record || usable > CacheableSize) {
-        VrSpinHold hold(arena->lock);
-        arena->release(payload);
-        return;
+    if (ownRecord() || threadRecord(true)) {
+        if (VrArena::usableSize(payload) <= CacheableSize) {
+            release(payload, arena);
+            return;
+        }
     }
-    if (CachedBlock::isCached(payload))
-        VrArena::notInUse(payload);
-    const int sizeClass = freeClass(usable);
-    auto* block = static_cast<CachedBlock*>(payload);
-    block->cache(record->bins[sizeClass], ++record->freeCounter);
-    record->bins[sizeClass] = block;
-    record->held += classBytes(sizeClass);
-    if (record->held > HeldLimit)
-        trim(*record);
+    VrSpinHold hold(arena->lock);
+    arena->release(payload);
 }
 
 void* VrThreadCachePool::resize(void* payload, size_t bytes)
@@ -333,7 +262,7 @@ void* VrThreadCachePool::resize(void* payload, size_t bytes)
     VrArena* home = VrArena::ownerOf(payload);
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
-        if (void* block = takeCached(*record, bytes)) {
+        if (void* block = record->take(requestClass(bytes))) {
             std::memcpy(block, payload, std::min(usable, bytes));
             release(payload, home);
             return block;
@@ -357,7 +286,7 @@ void dropOlderThan(Block** bins, int classCount, uint32_t now, uint32_t age, siz
         *link = nullptr;
         while (old) {
             Block* next = old->next;
-            held -= classBytes(sizeClass);
+            held -= VrThreadCachePool::classBytes(sizeClass);
             free(old);
             old = next;
         }
@@ -414,6 +343,7 @@ void VrThreadCachePool::releaseThreadCache()
         record->arenaIndex.store(-1);
     }
     slot = ~index;
+    threadSlots[tableIndex].record = nullptr;
 }
 
 void VrThreadCachePool::releaseThreadCaches()

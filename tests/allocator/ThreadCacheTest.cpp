@@ -28,9 +28,8 @@ size_t cachedInClass(int sizeClass)
 TEST(ThreadCache, ATwentyByteRequestIsServedFromTheThirtyTwoByteClass)
 {
     inFreshThread([] {
-        void* block = vr::malloc(40);
-        ASSERT_GE(vr::usableSize(block), 32u);
-        ASSERT_LT(vr::usableSize(block), 64u);
+        void* block = vr::malloc(20);
+        ASSERT_EQ(vr::usableSize(block), 32u) << "an arena block of a cached size gets its whole class";
         vr::free(block);
         EXPECT_EQ(cachedInClass(1), 32u);
         EXPECT_EQ(vr::malloc(20), block);
@@ -42,7 +41,7 @@ TEST(ThreadCache, ATwentyByteRequestIsServedFromTheThirtyTwoByteClass)
 TEST(ThreadCache, ARequestTakesTheNextLargerClassWhenItsOwnIsEmpty)
 {
     inFreshThread([] {
-        void* block = vr::malloc(100);
+        void* block = vr::malloc(64);
         vr::free(block);
         ASSERT_EQ(cachedInClass(2), 64u);
         EXPECT_EQ(vr::malloc(30), block);
@@ -51,26 +50,44 @@ TEST(ThreadCache, ARequestTakesTheNextLargerClassWhenItsOwnIsEmpty)
 }
 
 // Usable sizes are multiples of 16 here, so the cache's limit of 8200 falls
-// between the blocks of 8192 and 8208 usable bytes.
+// between the blocks of 8192 and 8208 usable bytes. Requests up to 8192 get
+// their whole class from the arena.
 TEST(ThreadCache, BlocksUpToTheCacheLimitAreCachedInTheLargestClassAndLargerOnesAreNot)
 {
     struct Case {
         size_t request;
         size_t usable;
-        size_t cachedIn8192;
+        int sizeClass;
+        size_t cached;
     };
-    const Case cases[] = {{8192, 8192, 8192}, {8200, 8208, 0}, {8201, 8208, 0}, {5000, 5008, 4096}};
+    const Case cases[] = {{8192, 8192, 9, 8192}, {8200, 8208, 9, 0}, {8201, 8208, 9, 0},
+                          {5000, 8192, 9, 8192}, {4096, 4096, 8, 4096}, {4097, 8192, 9, 8192}};
     for (const Case& c : cases) {
         inFreshThread([&] {
             void* block = vr::malloc(c.request);
             ASSERT_EQ(vr::usableSize(block), c.usable) << c.request;
             vr::free(block);
-            EXPECT_EQ(cachedInClass(9), c.request == 5000 ? 0 : c.cachedIn8192) << c.request;
-            if (c.request == 5000) {
-                EXPECT_EQ(cachedInClass(8), c.cachedIn8192);
-            }
+            EXPECT_EQ(cachedInClass(c.sizeClass), c.cached) << c.request;
+            EXPECT_EQ(vr::threadCacheStats().held, c.cached) << c.request;
         });
     }
+}
+
+// A block whose usable size lies inside a class, as a shrinking realloc
+// leaves it, is cached in the class below, whose requests it always holds.
+TEST(ThreadCache, ABlockBetweenTwoClassesIsCachedInTheLowerOne)
+{
+    inFreshThread([] {
+        void* block = vr::realloc(vr::malloc(8192), 5000);
+        ASSERT_EQ(vr::usableSize(block), 5008u);
+        vr::free(block);
+        EXPECT_EQ(cachedInClass(8), 4096u);
+        void* larger = vr::malloc(4097);
+        EXPECT_NE(larger, block) << "4097 bytes are more than its class promises";
+        EXPECT_EQ(vr::malloc(4096), block);
+        vr::free(larger);
+        vr::free(block);
+    });
 }
 
 TEST(ThreadCache, FreeingMoreThanTheLimitShedsTheOldestBlocks)
