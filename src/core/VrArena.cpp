@@ -19,8 +19,9 @@ namespace {
 // Kept at the top when trimming, so a workload at its peak does not map
 // and unmap on every turn.
 constexpr size_t TrimPad = 0x10000;
-// Free chunks this large give their pages back to the system.
-constexpr size_t DiscardThreshold = 0x40000;
+// Free chunks this large give their pages back to the system as they form;
+// smaller ones keep them for the next requests until their thread ends.
+constexpr size_t DiscardThreshold = 0x80000;
 
 constexpr size_t alignUp(size_t value, size_t alignment)
 {
@@ -373,6 +374,11 @@ void VrArena::discardInside(Chunk* chunk, size_t size, uintptr_t from, uintptr_t
 void VrArena::releaseUnused()
 {
     discardInside(top, top->size());
+    // Only chunks of two pages or more hold a whole page behind their header.
+    for (int index = binIndex(2 * VrOSMemory::pageSize()); index < BinCount; ++index) {
+        for (Chunk* chunk = bins[index]; chunk; chunk = chunk->forward)
+            discardInside(chunk, chunk->size());
+    }
 }
 
 void VrArena::trimTop()

@@ -36,8 +36,8 @@ public:
     // (block untouched) when out of memory.
     void* resize(void* payload, size_t bytes);
 
-    // The caller holds lock. Gives back the pages of the top chunk, as a
-    // thread that used the arena ends.
+    // The caller holds lock. Gives back the pages of the top and of every
+    // free chunk, as a thread that used the arena ends.
     void releaseUnused();
 
     // The arena a block's footer names, or null when the footer names no live

@@ -173,6 +173,30 @@ TEST(AllocatorEntry, SmallFreeChunksMergedIntoALargeOneGiveTheirPagesBack)
     EXPECT_EQ(residentPagesInside(second, Size), 0u);
 }
 
+// A free chunk between blocks in use keeps its pages while its thread runs
+// and gives them back as the thread ends.
+TEST(AllocatorEntry, AThreadThatEndsGivesBackThePagesOfTheFreeChunksInItsArena)
+{
+    VrMemoryPool pool(-1, false, 1);
+    constexpr size_t Size = 100000;
+    void* before = nullptr;
+    void* freed = nullptr;
+    void* after = nullptr;
+    size_t residentWhileRunning = 0;
+    inFreshThread([&] {
+        before = vr::malloc(Size, &pool);
+        freed = vr::malloc(Size, &pool);
+        after = vr::malloc(Size, &pool);
+        std::memset(freed, 1, Size);
+        vr::free(freed);
+        residentWhileRunning = residentPagesInside(freed, Size);
+    });
+    EXPECT_GT(residentWhileRunning, 0u);
+    EXPECT_EQ(residentPagesInside(freed, Size), 0u);
+    vr::free(before);
+    vr::free(after);
+}
+
 TEST(AllocatorEntry, StressOfEightThreadsKeepsEveryBlockIntact)
 {
     auto churn = [](unsigned seed) {
