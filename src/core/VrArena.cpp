@@ -158,10 +158,10 @@ void VrArena::destroy()
 
 int VrArena::binIndex(size_t size)
 {
-    if (size < 1024)
+    if (size < SmallBins * 16)
         return static_cast<int>(size >> 4);
     const int log = 63 - __builtin_clzl(size);
-    const int index = 64 + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
+    const int index = SmallBins + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
     return std::min(index, BinCount - 1);
 }
 
@@ -203,12 +203,18 @@ VrArena::Chunk* VrArena::takeFromBins(size_t size)
         if (!bits)
             return nullptr;
         index = word * 64 + __builtin_ctzl(bits);
-        // Small bins hold one size; in a large one, the best fit of the first few.
+        // A small bin holds one size, so its first chunk is the fit; in a
+        // large one, the best fit of the first few, an exact fit ending the
+        // search. Each look is a chunk header, likely out of the cache.
         Chunk* best = nullptr;
         int looked = 0;
         for (Chunk* chunk = bins[index]; chunk && looked < 32; chunk = chunk->forward, ++looked) {
-            if (chunk->size() >= size && (!best || chunk->size() < best->size()))
+            const size_t chunkSize = chunk->size();
+            if (chunkSize >= size && (!best || chunkSize < best->size())) {
                 best = chunk;
+                if (chunkSize == size || index < SmallBins)
+                    break;
+            }
         }
         if (best) {
             unlinkFree(best, best->size());

@@ -75,6 +75,8 @@ private:
     struct Chunk;
     struct Segment;
     static constexpr int BinCount = 128;
+    // Bins below this hold chunks of one size each, 16 bytes apart.
+    static constexpr int SmallBins = 64;
     static constexpr uintptr_t FooterKey = 0x58585858;
     static constexpr size_t PreviousInUse = 1;
     static constexpr size_t InUse = 2;

@@ -222,11 +222,8 @@ void* VrThreadCachePool::allocateFromArena(size_t bytes)
     // keep their size.
     if (wholeClasses && bytes <= LargestClass)
         bytes = classBytes(requestClass(bytes));
+    // The cache missed, or the thread gets its record now, empty.
     CacheRecord* record = threadRecord(true);
-    if (record && bytes <= LargestClass) {
-        if (void* block = record->take(requestClass(bytes)))
-            return block;
-    }
     int32_t& slot = threadSlots[tableIndex].value;
     int index = record ? record->arenaIndex.load(std::memory_order_relaxed) : ~slot;
     VrArena* arena = lockArena(index);
