@@ -41,14 +41,13 @@ public:
     void releaseUnused();
 
     // The arena a block's footer names, or null when the footer names no live
-    // arena. A block that is not in use is a fatal error. Inline: every free
-    // passes here.
+    // arena; payload is 16-byte aligned. A block that is not in use is a
+    // fatal error. Inline: every free passes here.
     static VrArena* ownerOf(const void* payload)
     {
         const size_t head = headOf(payload);
         const size_t size = head & ~FlagBits;
-        if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || size >= ImpossibleSize ||
-            size < MinChunk)
+        if (!(head & InUse) || size >= ImpossibleSize || size < MinChunk) [[unlikely]]
             notInUse(payload);
         // The chunk's first word is the footer of the chunk before it: while
         // that one is in use it names this arena too, on the head's cache
@@ -57,7 +56,7 @@ public:
         // footer decides then.
         const char* chunk = static_cast<const char*>(payload) - Overhead;
         auto* before = reinterpret_cast<VrArena*>(wordAt(chunk) ^ FooterKey);
-        if (!(head & Mapped) && isLastFound(before))
+        if (!(head & Mapped) && isLastFound(before)) [[likely]]
             return before;
         auto* arena = reinterpret_cast<VrArena*>(wordAt(chunk + size) ^ FooterKey);
         return isLive(arena) ? arena : nullptr;

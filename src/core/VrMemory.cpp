@@ -57,12 +57,12 @@ __attribute__((noinline)) Home homeOfTagged(void* block)
 
 inline Home homeOf(void* block)
 {
-    if (reinterpret_cast<uintptr_t>(block) & 15)
+    if (reinterpret_cast<uintptr_t>(block) & 15) [[unlikely]]
         foreignBlock(block);
-    if (tagBefore(block) == VrMemoryPool::Tag)
+    if (tagBefore(block) == VrMemoryPool::Tag) [[unlikely]]
         return homeOfTagged(block);
     VrArena* arena = VrArena::ownerOf(block);
-    if (!arena || arena->pool() != &VrThreadCachePool::system())
+    if (!arena || !VrThreadCachePool::isSystem(arena->pool())) [[unlikely]]
         foreignBlock(block);
     return {nullptr, arena, block};
 }
@@ -92,20 +92,21 @@ inline void* allocateIn(VrMemoryPoolPrivate* owner, size_t size)
     return owner ? allocateInPool(owner, size) : VrThreadCachePool::system().allocate(size);
 }
 
-__attribute__((noinline)) void releaseInPool(const Home& home)
+__attribute__((noinline)) void releaseInPool(VrMemoryPoolPrivate* owner, VrArena* arena, void* raw)
 {
     // Credited only once the block is back, so a pool deleted meanwhile
     // is destroyed by whoever brings its use to 0 last.
-    const int64_t usable = int64_t(VrArena::usableSize(home.raw));
-    home.owner->pool.release(home.raw, home.arena);
-    home.owner->inUse -= usable;
-    home.owner->destroyIfAbandoned();
+    const int64_t usable = int64_t(VrArena::usableSize(raw));
+    owner->pool.release(raw, arena);
+    owner->inUse -= usable;
+    owner->destroyIfAbandoned();
 }
 
+// Fields by value keep the system pool's path in registers.
 inline void releaseAt(const Home& home)
 {
     if (home.owner)
-        releaseInPool(home);
+        releaseInPool(home.owner, home.arena, home.raw);
     else
         VrThreadCachePool::system().release(home.raw, home.arena);
 }

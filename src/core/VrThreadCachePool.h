@@ -40,6 +40,7 @@ public:
     // Gives every arena back; blocks still allocated from it are lost.
     void close();
 
+    static bool isSystem(const VrThreadCachePool* pool) { return pool == &systemInstance; }
     // The process's pool, opened on first use.
     static VrThreadCachePool& system()
     {
@@ -51,7 +52,7 @@ public:
     {
         if (bytes <= LargestClass) {
             if (CacheRecord* record = ownRecord()) {
-                if (void* block = record->take(requestClass(bytes)))
+                if (void* block = record->take(requestClass(bytes))) [[likely]]
                     return block;
             }
         }
@@ -62,13 +63,13 @@ public:
     {
         const size_t usable = VrArena::usableSize(payload);
         CacheRecord* record = ownRecord();
-        if (!record || usable > CacheableSize) {
+        if (!record || usable > CacheableSize) [[unlikely]] {
             releaseToArena(payload, arena);
             return;
         }
-        if (CachedBlock::isCached(payload))
+        if (CachedBlock::isCached(payload)) [[unlikely]]
             VrArena::notInUse(payload);
-        if (record->put(static_cast<CachedBlock*>(payload), freeClass(usable)))
+        if (record->put(static_cast<CachedBlock*>(payload), freeClass(usable))) [[unlikely]]
             trim(*record);
     }
     void* resize(void* payload, size_t bytes);
