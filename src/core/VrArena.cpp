@@ -22,6 +22,8 @@ constexpr size_t TrimPad = 0x10000;
 // Free chunks this large give their pages back to the system as they form;
 // smaller ones keep them for the next requests until their thread ends.
 constexpr size_t DiscardThreshold = 0x80000;
+// Below this, the parts of such a chunk that still hold pages keep them.
+constexpr size_t DiscardMinimum = 0x10000;
 
 constexpr size_t alignUp(size_t value, size_t alignment)
 {
@@ -357,6 +359,14 @@ void VrArena::discardFreed(Chunk* merged, size_t size, const Part* parts, int pa
     // already gave its own when it came free; the smaller ones kept theirs
     // until now.
     if (size < DiscardThreshold)
+        return;
+    // Each discard costs a system call, and in a process with threads every
+    // processor's address cache besides: small parts wait for the thread's
+    // end, or for the top's trim.
+    size_t keptBytes = 0;
+    for (int i = 0; i < partCount; ++i)
+        keptBytes += parts[i].size < DiscardThreshold ? parts[i].size : 0;
+    if (keptBytes < DiscardMinimum)
         return;
     const size_t page = VrOSMemory::pageSize();
     for (int i = 0; i < partCount; ++i) {

@@ -164,6 +164,8 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(ThreadSlot& slot
     record->arenaIndex.store(position % threadLimit);
     record->owner = VrSpinLock::currentThread();
     record->freeCounter = 0;
+    // Not 0: a thread's first miss is no sign of anything.
+    record->freesAtMiss = ~0u;
     record->held = 0;
     std::fill(std::begin(record->bins), std::end(record->bins), nullptr);
     slot.value = position + 1;
@@ -232,8 +234,31 @@ void* VrThreadCachePool::allocateFromArena(size_t bytes)
     else
         slot = ~index;
     void* block = arena->allocate(bytes);
+    // A thread that misses again without having freed anything meanwhile
+    // only takes, as a producer for another thread does: it takes a few
+    // blocks at a time.
+    if (block && record && wholeClasses && bytes <= LargestClass) {
+        if (record->freesAtMiss == record->freeCounter)
+            refill(*record, *arena, bytes);
+        record->freesAtMiss = record->freeCounter;
+    }
     arena->lock.unlock();
     return block;
+}
+
+void VrThreadCachePool::refill(CacheRecord& record, VrArena& arena, size_t classSize)
+{
+    constexpr size_t RefillBytes = 0x4000;
+    constexpr int MostBlocks = 8;
+    const int sizeClass = requestClass(classSize);
+    for (int taken = 1; taken < MostBlocks && taken * classSize < RefillBytes; ++taken) {
+        if (record.held + classSize > HeldLimit)
+            return;
+        void* extra = arena.allocate(classSize);
+        if (!extra)
+            return;
+        record.put(static_cast<CachedBlock*>(extra), sizeClass);
+    }
 }
 
 void VrThreadCachePool::releaseToArena(void* payload, VrArena* arena)
@@ -294,18 +319,24 @@ void dropOlderThan(Block** bins, int classCount, uint32_t now, uint32_t age, siz
 
 void VrThreadCachePool::dropCached(CacheRecord& record, uint32_t minimumAge)
 {
-    // Consecutive blocks of one arena are freed under one hold of its lock.
+    // Consecutive blocks of one arena are freed under one hold of its lock,
+    // a few at a time, so that a thread allocating there meanwhile gets its
+    // turn instead of moving to another arena.
+    constexpr int BlocksPerHold = 32;
     VrArena* locked = nullptr;
+    int held = 0;
     auto free = [&](CachedBlock* block) {
         block->uncache();
         VrArena* arena = VrArena::ownerOf(block);
-        if (arena != locked) {
+        if (arena != locked || held == BlocksPerHold) {
             if (locked)
                 locked->lock.unlock();
             arena->lock.lock();
             locked = arena;
+            held = 0;
         }
         arena->release(block);
+        ++held;
     };
     dropOlderThan(record.bins, ClassCount, record.freeCounter, minimumAge, record.held, free);
     if (locked)

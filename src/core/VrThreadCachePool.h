@@ -121,6 +121,8 @@ private:
         std::atomic<int32_t> arenaIndex;
         uintptr_t owner;
         uint32_t freeCounter;
+        // freeCounter at the last miss that went to the arena.
+        uint32_t freesAtMiss;
         size_t held;
         CachedBlock* bins[ClassCount];
 
@@ -172,6 +174,8 @@ private:
     static VrThreadCachePool systemInstance;
     static std::atomic<bool> systemOpen;
     void* allocateFromArena(size_t bytes);
+    // Blocks of the class for the cache, taken under the same hold.
+    void refill(CacheRecord& record, VrArena& arena, size_t classSize);
     void releaseToArena(void* payload, VrArena* arena);
 
     static void lockForFork();

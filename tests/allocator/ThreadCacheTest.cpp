@@ -110,6 +110,44 @@ TEST(ThreadCache, FreeingMoreThanTheLimitShedsTheOldestBlocks)
     });
 }
 
+// A thread that misses again without a free in between, as a producer for
+// another thread does, takes a few blocks of the class at once; the cache
+// stays within its limit all the same.
+TEST(ThreadCache, AThreadThatOnlyAllocatesTakesAFewBlocksAtOnce)
+{
+    inFreshThread([] {
+        // No operator new comes between the misses; the block of 1000 bytes
+        // is a miss before it, whatever operator new the build has.
+        std::vector<void*> blocks;
+        blocks.reserve(1003);
+        blocks.push_back(vr::malloc(1000));
+        blocks.push_back(vr::malloc(64));
+        const size_t refilled = cachedInClass(2);
+        EXPECT_GE(refilled, 2 * 64u);
+        blocks.push_back(vr::malloc(64));
+        EXPECT_EQ(cachedInClass(2), refilled - 64) << "served from the cache";
+        size_t highest = 0;
+        for (int i = 0; i < 1000; ++i) {
+            blocks.push_back(vr::malloc(8192));
+            highest = std::max(highest, vr::threadCacheStats().held);
+        }
+        EXPECT_LE(highest, HeldLimit);
+        for (void* block : blocks)
+            vr::free(block);
+    });
+    inFreshThread([] {
+        void* first = vr::malloc(64);
+        EXPECT_EQ(cachedInClass(2), 0u) << "a first miss takes one block";
+        vr::free(first);
+        void* again = vr::malloc(64);
+        EXPECT_EQ(again, first);
+        void* other = vr::malloc(64);
+        EXPECT_EQ(cachedInClass(2), 0u) << "a thread that frees between its misses takes one block at a time";
+        vr::free(again);
+        vr::free(other);
+    });
+}
+
 TEST(ThreadCache, AnEndedThreadsCacheRecordIsReusedByTheNextThread)
 {
     int first = -1;
