@@ -11,6 +11,7 @@
 #include <limits>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -162,7 +163,7 @@ int VrArena::binIndex(size_t size)
 {
     if (size < SmallBins * 16)
         return static_cast<int>(size >> 4);
-    const int log = 63 - __builtin_clzl(size);
+    const int log = std::bit_width(size) - 1;
     const int index = SmallBins + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
     return std::min(index, BinCount - 1);
 }
@@ -204,7 +205,7 @@ VrArena::Chunk* VrArena::takeFromBins(size_t size)
             bits = binMap[word];
         if (!bits)
             return nullptr;
-        index = word * 64 + __builtin_ctzl(bits);
+        index = word * 64 + std::countr_zero(bits);
         // A small bin holds one size, so its first chunk is the fit; in a
         // large one, the best fit of the first few, an exact fit ending the
         // search. Each look is a chunk header, likely out of the cache.

@@ -51,9 +51,9 @@ public:
             notInUse(payload);
         // The chunk's first word is the footer of the chunk before it: while
         // that one is in use it names this arena too, on the head's cache
-        // line. A free neighbour leaves its size there, which names no arena,
-        // and so does a word being rewritten meanwhile: the chunk's own
-        // footer decides then.
+        // line. A free neighbour leaves its size there, which names no
+        // arena; the chunk's own footer decides then. Another thread may turn
+        // the word from one into the other meanwhile: either answer holds.
         const char* chunk = static_cast<const char*>(payload) - Overhead;
         auto* before = reinterpret_cast<VrArena*>(wordAt(chunk) ^ FooterKey);
         if (!(head & Mapped) && isLastFound(before)) [[likely]]
@@ -110,8 +110,8 @@ private:
     // Changes whenever an arena leaves the table of live ones, so that a
     // thread's memory of the last arena it found there holds until then.
     static std::atomic<uint32_t> liveEpoch;
-    static constinit thread_local const VrArena* lastFoundLive __attribute__((tls_model("initial-exec")));
-    static constinit thread_local uint32_t lastFoundEpoch __attribute__((tls_model("initial-exec")));
+    static constinit thread_local const VrArena* lastFoundLive VR_FAST_TLS;
+    static constinit thread_local uint32_t lastFoundEpoch VR_FAST_TLS;
 
     // The chunk size for a request, or 0 when no chunk can be that large.
     static size_t chunkSizeFor(size_t bytes);

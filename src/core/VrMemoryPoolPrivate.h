@@ -37,6 +37,6 @@ struct VrMemoryPoolAccess {
         return current && registryEnabled.load(std::memory_order_relaxed) ? current->d : nullptr;
     }
 
-    static constinit thread_local VrMemoryPool* current __attribute__((tls_model("initial-exec")));
+    static constinit thread_local VrMemoryPool* current VR_FAST_TLS;
     static std::atomic<bool> registryEnabled;
 };

@@ -5,8 +5,8 @@
 
 namespace {
 
-// Initial-exec: every lock asks for it.
-thread_local char threadMarker __attribute__((tls_model("initial-exec")));
+// Every lock asks for it.
+thread_local char threadMarker VR_FAST_TLS;
 
 } // namespace
 

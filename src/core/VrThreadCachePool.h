@@ -8,6 +8,7 @@
 #include "VrSpinLock.h"
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -89,11 +90,11 @@ public:
     // The size class 2^(i+4) a freed block of that usable size is cached in.
     static int freeClass(size_t usable)
     {
-        const int log = 63 - __builtin_clzl((usable >> 4) | 1);
+        const int log = std::bit_width((usable >> 4) | 1) - 1;
         return log < ClassCount - 1 ? log : ClassCount - 1;
     }
     // The class whose blocks all hold a request of 1 to 8192 bytes.
-    static int requestClass(size_t bytes) { return 60 - __builtin_clzl((bytes - 1) | 15); }
+    static int requestClass(size_t bytes) { return std::bit_width((bytes - 1) | 15) - 4; }
     static constexpr size_t classBytes(int sizeClass) { return size_t(16) << sizeClass; }
 
 private:
@@ -158,9 +159,7 @@ private:
         int32_t value;
         CacheRecord* record;
     };
-    // Initial-exec: the library is loaded with the program, and the hit path
-    // then finds the slots without a call.
-    static constinit thread_local ThreadSlot threadSlots[MaxPools] __attribute__((tls_model("initial-exec")));
+    static constinit thread_local ThreadSlot threadSlots[MaxPools] VR_FAST_TLS;
 
     static constexpr int RecordsPerPage = 64;
     static constexpr int RecordPages = 64;
