@@ -89,7 +89,7 @@ __attribute__((noinline)) void* allocateInPool(VrMemoryPoolPrivate* owner, size_
 inline void* allocateIn(VrMemoryPoolPrivate* owner, size_t size)
 {
     size = std::max<size_t>(size, 1);
-    return owner ? allocateInPool(owner, size) : VrThreadCachePool::system().allocate(size);
+    return owner ? allocateInPool(owner, size) : VrThreadCachePool::allocateSystem(size);
 }
 
 __attribute__((noinline)) void releaseInPool(VrMemoryPoolPrivate* owner, VrArena* arena, void* raw)
@@ -108,7 +108,7 @@ inline void releaseAt(const Home& home)
     if (home.owner)
         releaseInPool(home.owner, home.arena, home.raw);
     else
-        VrThreadCachePool::system().release(home.raw, home.arena);
+        VrThreadCachePool::releaseSystem(home.raw, home.arena);
 }
 
 size_t usableAt(const Home& home)

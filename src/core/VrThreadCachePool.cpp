@@ -34,6 +34,7 @@ constinit VrSpinLock systemPoolOpening;
 } // namespace
 
 thread_local VrThreadCachePool::ThreadSlot VrThreadCachePool::threadSlots[MaxPools];
+thread_local VrThreadCachePool::CacheRecord* VrThreadCachePool::systemRecord = nullptr;
 
 constinit VrThreadCachePool VrThreadCachePool::systemInstance;
 constinit std::atomic<bool> VrThreadCachePool::systemOpen{false};
@@ -170,6 +171,8 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(ThreadSlot& slot
     std::fill(std::begin(record->bins), std::end(record->bins), nullptr);
     slot.value = position + 1;
     slot.record = record;
+    if (this == &systemInstance)
+        systemRecord = record;
     exitRelease.armed = true;
     return record;
 }
@@ -372,6 +375,8 @@ void VrThreadCachePool::releaseThreadCache()
     }
     slot = ~index;
     threadSlots[tableIndex].record = nullptr;
+    if (this == &systemInstance)
+        systemRecord = nullptr;
 }
 
 void VrThreadCachePool::releaseThreadCaches()

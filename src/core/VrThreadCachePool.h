@@ -59,19 +59,24 @@ public:
         }
         return allocateFromArena(bytes);
     }
-    // arena: the block's owner as its footer names it.
-    void release(void* payload, VrArena* arena)
+    // The same for the system pool, without the check that it is open: the
+    // thread's record for it is at hand, and one exists only once it is.
+    static void* allocateSystem(size_t bytes)
     {
-        const size_t usable = VrArena::usableSize(payload);
-        CacheRecord* record = ownRecord();
-        if (!record || usable > CacheableSize) [[unlikely]] {
-            releaseToArena(payload, arena);
-            return;
+        if (bytes <= LargestClass) {
+            if (CacheRecord* record = systemRecord) {
+                if (void* block = record->take(requestClass(bytes))) [[likely]]
+                    return block;
+            }
         }
-        if (CachedBlock::isCached(payload)) [[unlikely]]
-            VrArena::notInUse(payload);
-        if (record->put(static_cast<CachedBlock*>(payload), freeClass(usable))) [[unlikely]]
-            trim(*record);
+        return system().allocateFromArena(bytes);
+    }
+    // arena: the block's owner as its footer names it.
+    void release(void* payload, VrArena* arena) { releaseWith(ownRecord(), payload, arena); }
+    // A block whose footer names an arena of the system pool.
+    static void releaseSystem(void* payload, VrArena* arena)
+    {
+        systemInstance.releaseWith(systemRecord, payload, arena);
     }
     void* resize(void* payload, size_t bytes);
 
@@ -160,10 +165,25 @@ private:
         CacheRecord* record;
     };
     static constinit thread_local ThreadSlot threadSlots[MaxPools] VR_FAST_TLS;
+    // The thread's record in the system pool, as its slot there holds it.
+    static constinit thread_local CacheRecord* systemRecord VR_FAST_TLS;
 
     static constexpr int RecordsPerPage = 64;
     static constexpr int RecordPages = 64;
 
+    // record: the calling thread's in this pool, or null.
+    void releaseWith(CacheRecord* record, void* payload, VrArena* arena)
+    {
+        const size_t usable = VrArena::usableSize(payload);
+        if (!record || usable > CacheableSize) [[unlikely]] {
+            releaseToArena(payload, arena);
+            return;
+        }
+        if (CachedBlock::isCached(payload)) [[unlikely]]
+            VrArena::notInUse(payload);
+        if (record->put(static_cast<CachedBlock*>(payload), freeClass(usable))) [[unlikely]]
+            trim(*record);
+    }
     CacheRecord* ownRecord() const
     {
         const ThreadSlot& slot = threadSlots[tableIndex];
