@@ -251,8 +251,8 @@ void* VrThreadCachePool::allocateFromArena(size_t bytes)
 
 void VrThreadCachePool::refill(CacheRecord& record, VrArena& arena, size_t classSize)
 {
-    constexpr size_t RefillBytes = 0x4000;
-    constexpr int MostBlocks = 8;
+    constexpr size_t RefillBytes = 0x8000;
+    constexpr int MostBlocks = 16;
     const int sizeClass = requestClass(classSize);
     for (int taken = 1; taken < MostBlocks && taken * classSize < RefillBytes; ++taken) {
         if (record.held + classSize > HeldLimit)
