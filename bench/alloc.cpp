@@ -2,7 +2,8 @@
 // 16 to 8192-byte blocks, churn on 1, 4 and 8 threads, producer/consumer
 // frees across threads, and the memory held after a churn phase. The same
 // harness linked with mimalloc, jemalloc and tcmalloc runs as child processes
-// (bench_alloc_<name> beside this program); prints the ratios.
+// (bench_alloc_<name> beside this program), a round at a time between ours;
+// prints the medians' ratios.
 #include "VrMemory.h"
 
 #include <algorithm>
@@ -124,24 +125,33 @@ long heldAfterChurn(const Allocator& a)
 }
 
 using Results = std::map<std::string, double>;
+using Samples = std::map<std::string, std::vector<double>>;
 
-// Best of three rounds, the allocators taking turns within each round.
-Results measure(const std::vector<const Allocator*>& allocators)
+// One round: each allocator in turn, each workload once.
+Results measureRound(const std::vector<const Allocator*>& allocators)
 {
-    Results best;
-    for (int round = 0; round < 3; ++round) {
-        for (const Allocator* a : allocators) {
-            auto keep = [&](const std::string& what, double rate) {
-                double& slot = best[std::string(a->name) + " " + what];
-                slot = std::max(slot, rate);
-            };
-            keep("churn1", churnRate(*a, 1));
-            keep("churn4", churnRate(*a, 4));
-            keep("churn8", churnRate(*a, 8));
-            keep("prodcons", producerConsumerRate(*a));
-        }
+    Results round;
+    for (const Allocator* a : allocators) {
+        const std::string name = a->name;
+        round[name + " churn1"] = churnRate(*a, 1);
+        round[name + " churn4"] = churnRate(*a, 4);
+        round[name + " churn8"] = churnRate(*a, 8);
+        round[name + " prodcons"] = producerConsumerRate(*a);
     }
-    return best;
+    return round;
+}
+
+void addRound(const Results& round, Samples& into)
+{
+    for (const auto& [key, value] : round)
+        into[key].push_back(value);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 std::string selfPath()
@@ -163,17 +173,19 @@ std::string commandLine(const std::string& program, const char* arguments)
 }
 
 // Runs a program of this harness and reads its "name what value" lines.
-void readChild(const std::string& command, Results& into)
+Results readChild(const std::string& command)
 {
+    Results read;
     FILE* child = popen(command.c_str(), "r");
     if (!child)
-        return;
+        return read;
     char name[64];
     char what[64];
     double value;
     while (fscanf(child, "%63s %63s %lf", name, what, &value) == 3)
-        into[std::string(name) + " " + what] = value;
+        read[std::string(name) + " " + what] = value;
     pclose(child);
+    return read;
 }
 
 void printResults(const Results& results)
@@ -193,22 +205,36 @@ int main(int argc, char** argv)
         printf("%s held %ld\n", a.name, heldAfterChurn(a));
         return 0;
     }
-    if (mode == "--libc-only") {
-        Results results = measure({&libc});
-        readChild(commandLine(selfPath(), "--held libc"), results);
-        printResults(results);
+    if (mode == "--round") {
+        printResults(measureRound({&libc}));
         return 0;
     }
 
-    Results results = measure({&ours, &libc});
+    // Rounds alternate between all the allocators, the others' in their own
+    // programs, so that a machine busy with other work meanwhile slows them
+    // alike; the medians are compared, and the spread printed.
+    constexpr int Rounds = 5;
     const std::string self = selfPath();
     const std::string folder = self.substr(0, self.rfind('/'));
-    readChild(commandLine(self, "--held vr"), results);
-    readChild(commandLine(self, "--held libc"), results);
     const char* others[] = {"mimalloc", "jemalloc", "tcmalloc"};
+    Samples samples;
+    for (int round = 0; round < Rounds; ++round) {
+        addRound(measureRound({&ours, &libc}), samples);
+        for (const char* other : others)
+            addRound(readChild(commandLine(folder + "/bench_alloc_" + other, "--round")), samples);
+    }
+    Results results;
+    for (const auto& [key, values] : samples) {
+        results[key] = median(values);
+        printf("%-20s median %12.0f  spread %12.0f .. %.0f\n", key.c_str(), results[key],
+               *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
+    }
+    Results held = readChild(commandLine(self, "--held vr"));
+    held.merge(readChild(commandLine(self, "--held libc")));
     for (const char* other : others)
-        readChild(commandLine(folder + "/bench_alloc_" + other, "--libc-only"), results);
-    printResults(results);
+        held.merge(readChild(commandLine(folder + "/bench_alloc_" + other, "--held libc")));
+    printResults(held);
+    results.merge(held);
 
     auto ratio = [&](const char* label, const std::string& a, const std::string& b) {
         const auto x = results.find(a);

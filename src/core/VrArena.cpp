@@ -1,6 +1,8 @@
 // The arena: chunks with boundary tags in mapped segments. An in-use chunk's
 // footer (the next chunk's first word) holds its arena's address XOR a fixed
-// value; a free chunk's holds its size, so neighbours merge on free.
+// value; a free chunk's holds its size, so neighbours merge on free. A
+// segment's first chunk has no neighbour before it: its first word holds
+// the footer value all the same.
 #include "VrArena.h"
 
 #include "VrOutput.h"
@@ -9,24 +11,20 @@
 #include <limits>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr uintptr_t FooterKey = 0x58585858;
-constexpr size_t PreviousInUse = 1;
-constexpr size_t InUse = 2;
-constexpr size_t Mapped = 8;
-constexpr size_t FlagBits = 15;
-constexpr size_t MinChunk = 32;
-// A chunk this large cannot come from any mapping.
-constexpr size_t ImpossibleSize = size_t(1) << (std::numeric_limits<size_t>::digits - 1);
 // Kept at the top when trimming, so a workload at its peak does not map
 // and unmap on every turn.
 constexpr size_t TrimPad = 0x10000;
-// Free chunks this large give their pages back to the system.
-constexpr size_t DiscardThreshold = 0x40000;
+// Free chunks this large give their pages back to the system as they form;
+// smaller ones keep them for the next requests until their thread ends.
+constexpr size_t DiscardThreshold = 0x80000;
+// Below this, the parts of such a chunk that still hold pages keep them.
+constexpr size_t DiscardMinimum = 0x10000;
 
 constexpr size_t alignUp(size_t value, size_t alignment)
 {
@@ -37,13 +35,12 @@ constexpr size_t alignUp(size_t value, size_t alignment)
 constexpr int MaxLiveArenas = 1024;
 std::atomic<VrArena*> liveArenas[MaxLiveArenas];
 std::atomic<int> liveHighWater{0};
-// Changes whenever an arena leaves the table, so that a thread's memory of
-// the last arena it found there can be trusted until then.
-std::atomic<uint32_t> liveEpoch{0};
-thread_local const VrArena* lastFoundLive = nullptr;
-thread_local uint32_t lastFoundEpoch = 0;
 
 } // namespace
+
+std::atomic<uint32_t> VrArena::liveEpoch{0};
+thread_local const VrArena* VrArena::lastFoundLive = nullptr;
+thread_local uint32_t VrArena::lastFoundEpoch = 0;
 
 struct VrArena::Chunk {
     size_t previousFoot;
@@ -52,11 +49,11 @@ struct VrArena::Chunk {
     Chunk* back;
 
     size_t size() const { return head & ~FlagBits; }
-    // Only the arena writes heads, under its lock; caches and frees read the
-    // size of the blocks they hold meanwhile.
     size_t loadHead() const { return std::atomic_ref<const size_t>(head).load(std::memory_order_relaxed); }
     void setBits(size_t bits) { std::atomic_ref<size_t>(head).store(head | bits, std::memory_order_relaxed); }
     void clearBits(size_t bits) { std::atomic_ref<size_t>(head).store(head & ~bits, std::memory_order_relaxed); }
+    // The first word of a chunk that may be in use: a free reads it.
+    void setFoot(size_t value) { std::atomic_ref<size_t>(previousFoot).store(value, std::memory_order_relaxed); }
     Chunk* next() { return at(size()); }
     Chunk* at(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) + offset); }
     Chunk* before(size_t offset) { return reinterpret_cast<Chunk*>(reinterpret_cast<char*>(this) - offset); }
@@ -109,11 +106,9 @@ void VrArena::leaveLive(VrArena* arena)
     }
 }
 
-bool VrArena::isLive(const VrArena* arena)
+bool VrArena::searchLive(const VrArena* arena)
 {
     const uint32_t epoch = liveEpoch.load(std::memory_order_acquire);
-    if (arena == lastFoundLive && epoch == lastFoundEpoch)
-        return true;
     for (int i = 0, high = liveHighWater.load(std::memory_order_acquire); i < high; ++i) {
         if (liveArenas[i].load(std::memory_order_relaxed) == arena) {
             lastFoundLive = arena;
@@ -142,6 +137,9 @@ VrArena* VrArena::create(VrThreadCachePool* pool, size_t firstRequest)
     char* first = static_cast<char*>(base) + SegmentHeader + arenaSpace;
     char* end = static_cast<char*>(base) + bytes;
     arena->top = reinterpret_cast<Chunk*>(first);
+    // Nothing precedes the first chunk: its first word names the arena as
+    // an in-use neighbour's footer would.
+    arena->top->previousFoot = footerValue(arena);
     arena->top->head = size_t(end - FenceSize - first) | PreviousInUse;
     reinterpret_cast<Chunk*>(end - FenceSize)->head = InUse;
     enterLive(arena);
@@ -163,10 +161,10 @@ void VrArena::destroy()
 
 int VrArena::binIndex(size_t size)
 {
-    if (size < 1024)
+    if (size < SmallBins * 16)
         return static_cast<int>(size >> 4);
-    const int log = 63 - __builtin_clzl(size);
-    const int index = 64 + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
+    const int log = std::bit_width(size) - 1;
+    const int index = SmallBins + (log - 10) * 4 + static_cast<int>((size >> (log - 2)) & 3);
     return std::min(index, BinCount - 1);
 }
 
@@ -207,13 +205,19 @@ VrArena::Chunk* VrArena::takeFromBins(size_t size)
             bits = binMap[word];
         if (!bits)
             return nullptr;
-        index = word * 64 + __builtin_ctzl(bits);
-        // Small bins hold one size; in a large one, the best fit of the first few.
+        index = word * 64 + std::countr_zero(bits);
+        // A small bin holds one size, so its first chunk is the fit; in a
+        // large one, the best fit of the first few, an exact fit ending the
+        // search. Each look is a chunk header, likely out of the cache.
         Chunk* best = nullptr;
         int looked = 0;
         for (Chunk* chunk = bins[index]; chunk && looked < 32; chunk = chunk->forward, ++looked) {
-            if (chunk->size() >= size && (!best || chunk->size() < best->size()))
+            const size_t chunkSize = chunk->size();
+            if (chunkSize >= size && (!best || chunkSize < best->size())) {
                 best = chunk;
+                if (chunkSize == size || index < SmallBins)
+                    break;
+            }
         }
         if (best) {
             unlinkFree(best, best->size());
@@ -229,7 +233,7 @@ void VrArena::setInUse(Chunk* chunk, size_t size)
     chunk->head = size | InUse | (chunk->head & PreviousInUse);
     Chunk* next = chunk->at(size);
     next->setBits(PreviousInUse);
-    next->previousFoot = footerValue(this);
+    next->setFoot(footerValue(this));
 }
 
 void VrArena::splitOff(Chunk* chunk, size_t size)
@@ -242,7 +246,7 @@ void VrArena::splitOff(Chunk* chunk, size_t size)
     Chunk* rest = chunk->at(size);
     rest->head = (whole - size) | PreviousInUse;
     Chunk* after = rest->next();
-    after->previousFoot = whole - size;
+    after->setFoot(whole - size);
     after->clearBits(PreviousInUse);
     chunk->head = size | InUse | (chunk->head & PreviousInUse);
     rest->previousFoot = footerValue(this);
@@ -271,7 +275,7 @@ bool VrArena::growTop(size_t size)
     const size_t oldSize = top->size();
     top->head = oldSize | (top->head & PreviousInUse);
     Chunk* fence = top->next();
-    fence->previousFoot = oldSize;
+    fence->setFoot(oldSize);
     fence->head &= ~PreviousInUse;
     insertFree(top, oldSize);
 
@@ -284,6 +288,7 @@ bool VrArena::growTop(size_t size)
     char* first = static_cast<char*>(base) + SegmentHeader;
     char* end = static_cast<char*>(base) + bytes;
     top = reinterpret_cast<Chunk*>(first);
+    top->previousFoot = footerValue(this);
     top->head = size_t(end - FenceSize - first) | PreviousInUse;
     reinterpret_cast<Chunk*>(end - FenceSize)->head = InUse;
     return true;
@@ -291,38 +296,39 @@ bool VrArena::growTop(size_t size)
 
 void VrArena::freeChunk(Chunk* chunk)
 {
-    Chunk* const freed = chunk;
-    const size_t freedSize = chunk->size();
-    size_t size = freedSize;
-    size_t largestPart = freedSize;
+    // What the free chunk is made of, for the pages to give back.
+    Part parts[3];
+    int partCount = 0;
+    size_t size = chunk->size();
+    parts[partCount++] = {chunk, size};
     if (!(chunk->head & PreviousInUse)) {
         const size_t previousSize = chunk->previousFoot;
         chunk = chunk->before(previousSize);
         unlinkFree(chunk, previousSize);
         size += previousSize;
-        largestPart = std::max(largestPart, previousSize);
+        parts[partCount++] = {chunk, previousSize};
     }
     Chunk* next = chunk->at(size);
     if (next == top) {
-        const size_t topSize = next->size();
+        parts[partCount++] = {top, top->size()};
         top = chunk;
-        top->head = (size + topSize) | PreviousInUse;
+        top->head = (size + parts[partCount - 1].size) | PreviousInUse;
         trimTop();
-        discardFreed(top, top->size(), freed, freedSize, std::max(largestPart, topSize));
+        discardFreed(top, top->size(), parts, partCount);
         return;
     }
     if (!(next->loadHead() & InUse)) {
         const size_t nextSize = next->size();
         unlinkFree(next, nextSize);
+        parts[partCount++] = {next, nextSize};
         size += nextSize;
-        largestPart = std::max(largestPart, nextSize);
         next = chunk->at(size);
     }
     if (next->size() == 0 && releaseSegment(chunk, next))
         return;
-    discardFreed(chunk, size, freed, freedSize, largestPart);
+    discardFreed(chunk, size, parts, partCount);
     chunk->head = size | PreviousInUse;
-    next->previousFoot = size;
+    next->setFoot(size);
     next->clearBits(PreviousInUse);
     insertFree(chunk, size);
 }
@@ -348,21 +354,28 @@ bool VrArena::releaseSegment(Chunk* chunk, Chunk* fence)
     return false;
 }
 
-void VrArena::discardFreed(Chunk* merged, size_t size, Chunk* freed, size_t freedSize, size_t largestPart)
+void VrArena::discardFreed(Chunk* merged, size_t size, const Part* parts, int partCount)
 {
-    // A large free chunk gives its pages back; a part that was large
-    // already gave its own when it came free.
+    // A large free chunk gives its pages back. A part that was that large
+    // already gave its own when it came free; the smaller ones kept theirs
+    // until now.
     if (size < DiscardThreshold)
         return;
-    if (largestPart < DiscardThreshold) {
-        discardInside(merged, size);
+    // Each discard costs a system call, and in a process with threads every
+    // processor's address cache besides: small parts wait for the thread's
+    // end, or for the top's trim.
+    size_t keptBytes = 0;
+    for (int i = 0; i < partCount; ++i)
+        keptBytes += parts[i].size < DiscardThreshold ? parts[i].size : 0;
+    if (keptBytes < DiscardMinimum)
         return;
-    }
-    // The pages the freed chunk touched, as far as they lie in the free chunk.
     const size_t page = VrOSMemory::pageSize();
-    const uintptr_t from = reinterpret_cast<uintptr_t>(freed) & ~(page - 1);
-    const uintptr_t to = alignUp(reinterpret_cast<uintptr_t>(freed) + freedSize, page);
-    discardInside(merged, size, from, to);
+    for (int i = 0; i < partCount; ++i) {
+        if (parts[i].size >= DiscardThreshold)
+            continue;
+        const uintptr_t start = reinterpret_cast<uintptr_t>(parts[i].chunk);
+        discardInside(merged, size, start & ~(page - 1), alignUp(start + parts[i].size, page));
+    }
 }
 
 void VrArena::discardInside(Chunk* chunk, size_t size, uintptr_t from, uintptr_t to)
@@ -378,6 +391,11 @@ void VrArena::discardInside(Chunk* chunk, size_t size, uintptr_t from, uintptr_t
 void VrArena::releaseUnused()
 {
     discardInside(top, top->size());
+    // Only chunks of two pages or more hold a whole page behind their header.
+    for (int index = binIndex(2 * VrOSMemory::pageSize()); index < BinCount; ++index) {
+        for (Chunk* chunk = bins[index]; chunk; chunk = chunk->forward)
+            discardInside(chunk, chunk->size());
+    }
 }
 
 void VrArena::trimTop()
@@ -431,17 +449,12 @@ void* VrArena::resizeDirect(Chunk* chunk, size_t bytes)
     return moved;
 }
 
-namespace {
-
-// The chunk size for a request, or 0 when no chunk can be that large.
-size_t chunkSizeFor(size_t bytes)
+size_t VrArena::chunkSizeFor(size_t bytes)
 {
     if (bytes >= ImpossibleSize)
         return 0;
-    return std::max(MinChunk, alignUp(bytes + VrArena::Overhead, 16));
+    return std::max(MinChunk, alignUp(bytes + Overhead, 16));
 }
-
-} // namespace
 
 void* VrArena::allocate(size_t bytes)
 {
@@ -505,24 +518,6 @@ void* VrArena::resize(void* payload, size_t bytes)
     std::memcpy(moved, payload, whole - Overhead);
     freeChunk(chunk);
     return moved;
-}
-
-VrArena* VrArena::ownerOf(const void* payload)
-{
-    const Chunk* chunk = Chunk::of(payload);
-    const size_t head = chunk->loadHead();
-    const size_t size = head & ~FlagBits;
-    if ((reinterpret_cast<uintptr_t>(payload) & 15) || !(head & InUse) || size >= ImpossibleSize || size < MinChunk) {
-        notInUse(payload);
-    }
-    const auto footer = *reinterpret_cast<const uintptr_t*>(reinterpret_cast<const char*>(chunk) + size);
-    auto* arena = reinterpret_cast<VrArena*>(footer ^ FooterKey);
-    return isLive(arena) ? arena : nullptr;
-}
-
-size_t VrArena::usableSize(const void* payload)
-{
-    return (Chunk::of(payload)->loadHead() & ~FlagBits) - Overhead;
 }
 
 void VrArena::notInUse(const void* payload)

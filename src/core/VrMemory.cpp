@@ -44,20 +44,25 @@ struct Home {
     void* raw;
 };
 
-Home homeOf(void* block)
+// A block with the tag before it; out of line, as few blocks have one.
+__attribute__((noinline)) Home homeOfTagged(void* block)
 {
-    if (reinterpret_cast<uintptr_t>(block) & 15)
+    void* raw = static_cast<char*>(block) - PoolHeader;
+    VrArena* arena = VrArena::ownerOf(raw);
+    if (!arena)
         foreignBlock(block);
-    if (tagBefore(block) == VrMemoryPool::Tag) {
-        void* raw = static_cast<char*>(block) - PoolHeader;
-        VrArena* arena = VrArena::ownerOf(raw);
-        if (!arena)
-            foreignBlock(block);
-        // A tagged block of the system pool goes back from its tag word on.
-        return {static_cast<VrMemoryPoolPrivate*>(arena->pool()->owner()), arena, raw};
-    }
+    // A tagged block of the system pool goes back from its tag word on.
+    return {static_cast<VrMemoryPoolPrivate*>(arena->pool()->owner()), arena, raw};
+}
+
+inline Home homeOf(void* block)
+{
+    if (reinterpret_cast<uintptr_t>(block) & 15) [[unlikely]]
+        foreignBlock(block);
+    if (tagBefore(block) == VrMemoryPool::Tag) [[unlikely]]
+        return homeOfTagged(block);
     VrArena* arena = VrArena::ownerOf(block);
-    if (!arena || arena->pool() != &VrThreadCachePool::system())
+    if (!arena || !VrThreadCachePool::isSystem(arena->pool())) [[unlikely]]
         foreignBlock(block);
     return {nullptr, arena, block};
 }
@@ -67,11 +72,8 @@ VrMemoryPoolPrivate* poolFor(VrMemoryPool* pool)
     return pool ? VrMemoryPoolAccess::of(pool) : VrMemoryPoolAccess::currentRecord();
 }
 
-void* allocateIn(VrMemoryPoolPrivate* owner, size_t size)
+__attribute__((noinline)) void* allocateInPool(VrMemoryPoolPrivate* owner, size_t size)
 {
-    size = std::max<size_t>(size, 1);
-    if (!owner)
-        return VrThreadCachePool::system().allocate(size);
     if (size > SIZE_MAX / 2 || !owner->reserve(int64_t(size) + TagBytes))
         return nullptr;
     void* raw = owner->pool.allocate(size + PoolHeader);
@@ -84,18 +86,29 @@ void* allocateIn(VrMemoryPoolPrivate* owner, size_t size)
     return static_cast<char*>(raw) + PoolHeader;
 }
 
-void releaseAt(const Home& home)
+inline void* allocateIn(VrMemoryPoolPrivate* owner, size_t size)
 {
-    if (!home.owner) {
-        VrThreadCachePool::system().release(home.raw, home.arena);
-        return;
-    }
+    size = std::max<size_t>(size, 1);
+    return owner ? allocateInPool(owner, size) : VrThreadCachePool::allocateSystem(size);
+}
+
+__attribute__((noinline)) void releaseInPool(VrMemoryPoolPrivate* owner, VrArena* arena, void* raw)
+{
     // Credited only once the block is back, so a pool deleted meanwhile
     // is destroyed by whoever brings its use to 0 last.
-    const int64_t usable = int64_t(VrArena::usableSize(home.raw));
-    home.owner->pool.release(home.raw, home.arena);
-    home.owner->inUse -= usable;
-    home.owner->destroyIfAbandoned();
+    const int64_t usable = int64_t(VrArena::usableSize(raw));
+    owner->pool.release(raw, arena);
+    owner->inUse -= usable;
+    owner->destroyIfAbandoned();
+}
+
+// Fields by value keep the system pool's path in registers.
+inline void releaseAt(const Home& home)
+{
+    if (home.owner)
+        releaseInPool(home.owner, home.arena, home.raw);
+    else
+        VrThreadCachePool::releaseSystem(home.raw, home.arena);
 }
 
 size_t usableAt(const Home& home)
@@ -177,11 +190,9 @@ void announceResized(void* block, size_t oldUsable, void* moved, size_t kept, si
 #endif
 }
 
-} // namespace
-
-namespace vr {
-
-void* malloc(size_t size, VrMemoryPool* pool)
+// Under valgrind each block is announced, and the allocator's own reads of
+// freed blocks are kept out of the reports.
+void* announcedMalloc(size_t size, VrMemoryPool* pool)
 {
     void* block;
     {
@@ -189,6 +200,25 @@ void* malloc(size_t size, VrMemoryPool* pool)
         block = allocateIn(poolFor(pool), size);
     }
     return announceAllocated(block, size);
+}
+
+void announcedFree(void* block)
+{
+    VR_QUIET_VALGRIND;
+    const Home home = homeOf(block);
+    announceFreed(block, usableAt(home));
+    releaseAt(home);
+}
+
+} // namespace
+
+namespace vr {
+
+void* malloc(size_t size, VrMemoryPool* pool)
+{
+    if (underValgrind())
+        return announcedMalloc(size, pool);
+    return allocateIn(poolFor(pool), size);
 }
 
 void* calloc(size_t count, size_t size, VrMemoryPool* pool)
@@ -240,10 +270,10 @@ void free(void* block)
 {
     if (!block)
         return;
-    VR_QUIET_VALGRIND;
-    const Home home = homeOf(block);
-    announceFreed(block, usableAt(home));
-    releaseAt(home);
+    if (underValgrind())
+        announcedFree(block);
+    else
+        releaseAt(homeOf(block));
 }
 
 size_t usableSize(const void* block)

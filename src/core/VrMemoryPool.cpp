@@ -15,14 +15,11 @@
 
 namespace {
 
-thread_local VrMemoryPool* currentPool = nullptr;
-std::atomic<bool> registryEnabled{false};
-
 class VrMemoryPoolRegistry
 {
 public:
-    VrMemoryPoolRegistry() { registryEnabled.store(true); }
-    ~VrMemoryPoolRegistry() { registryEnabled.store(false); }
+    VrMemoryPoolRegistry() { VrMemoryPoolAccess::registryEnabled.store(true); }
+    ~VrMemoryPoolRegistry() { VrMemoryPoolAccess::registryEnabled.store(false); }
 
     void add(VrMemoryPoolPrivate* record)
     {
@@ -87,7 +84,11 @@ VrMemoryPoolRegistry registry;
 // A pool's own record comes from the system pool whatever pool is current.
 void* systemBytes(size_t bytes)
 {
-    void* block = VrThreadCachePool::system().allocate(bytes);
+    void* block;
+    {
+        VR_QUIET_VALGRIND;
+        block = VrThreadCachePool::system().allocate(bytes);
+    }
 #ifdef VR_ANNOUNCE_BLOCKS
     if (block && underValgrind())
         VALGRIND_MALLOCLIKE_BLOCK(block, bytes, 0, 0);
@@ -108,12 +109,8 @@ void freeSystemBytes(void* block)
 
 } // namespace
 
-VrMemoryPoolPrivate* VrMemoryPoolAccess::currentRecord()
-{
-    if (!currentPool || !registryEnabled.load(std::memory_order_relaxed))
-        return nullptr;
-    return currentPool->d;
-}
+thread_local VrMemoryPool* VrMemoryPoolAccess::current = nullptr;
+constinit std::atomic<bool> VrMemoryPoolAccess::registryEnabled{false};
 
 bool VrMemoryPoolPrivate::reserve(int64_t bytes)
 {
@@ -163,8 +160,8 @@ VrMemoryPool::VrMemoryPool(int64_t maximum, bool lazyDelete, int threadLimit)
 
 VrMemoryPool::~VrMemoryPool()
 {
-    if (currentPool == this)
-        currentPool = nullptr;
+    if (VrMemoryPoolAccess::current == this)
+        VrMemoryPoolAccess::current = nullptr;
     if (d->lazyDelete && d->inUse.load() != 0) {
         // The last free destroys it; that free may already be under way.
         d->deleteWhenEmpty.store(true);
@@ -186,17 +183,17 @@ int64_t VrMemoryPool::inUse() const
 
 void VrMemoryPool::setCurrent()
 {
-    currentPool = this;
+    VrMemoryPoolAccess::current = this;
 }
 
 void VrMemoryPool::clearCurrent()
 {
-    currentPool = nullptr;
+    VrMemoryPoolAccess::current = nullptr;
 }
 
 VrMemoryPool* VrMemoryPool::current()
 {
-    return currentPool;
+    return VrMemoryPoolAccess::current;
 }
 
 int VrMemoryPool::registeredPools()

@@ -31,5 +31,12 @@ private:
 struct VrMemoryPoolAccess {
     static VrMemoryPoolPrivate* of(VrMemoryPool* pool) { return pool->d; }
     // The thread's current pool while the registry is enabled, else null.
-    static VrMemoryPoolPrivate* currentRecord();
+    // Inline: every allocation that names no pool asks.
+    static VrMemoryPoolPrivate* currentRecord()
+    {
+        return current && registryEnabled.load(std::memory_order_relaxed) ? current->d : nullptr;
+    }
+
+    static constinit thread_local VrMemoryPool* current VR_FAST_TLS;
+    static std::atomic<bool> registryEnabled;
 };

@@ -5,7 +5,8 @@
 
 namespace {
 
-thread_local char threadMarker;
+// Every lock asks for it.
+thread_local char threadMarker VR_FAST_TLS;
 
 } // namespace
 

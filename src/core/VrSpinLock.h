@@ -5,6 +5,14 @@
 #include <atomic>
 #include <cstdint>
 
+// Thread-locals of the allocator's fast paths: the library is loaded with
+// the program, so on ELF systems they are found without a call.
+#if defined(__ELF__)
+#define VR_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define VR_FAST_TLS
+#endif
+
 class VrSpinLock
 {
 public:

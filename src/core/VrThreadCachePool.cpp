@@ -10,55 +10,12 @@
 #include <algorithm>
 #include <cstring>
 
-// A cached block is in use for its arena; the mark in it tells a second
-// free of it from a free of a live block.
-struct VrThreadCachePool::CachedBlock {
-    CachedBlock* next;
-    uint32_t stamp;
-    uint32_t mark;
-
-    static uint32_t markFor(const void* block)
-    {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(block) >> 4) ^ 0x48434143;
-    }
-    static bool isCached(const void* block)
-    {
-        return static_cast<const CachedBlock*>(block)->mark == markFor(block);
-    }
-    void cache(CachedBlock* successor, uint32_t freeStamp)
-    {
-        next = successor;
-        stamp = freeStamp;
-        mark = markFor(this);
-    }
-    void uncache() { mark = 0; }
-};
-
-// Each thread writes its own record all the time: one cache line pair each.
-struct alignas(128) VrThreadCachePool::CacheRecord {
-    // -1 while the record is free.
-    std::atomic<int32_t> arenaIndex;
-    uintptr_t owner;
-    uint32_t freeCounter;
-    size_t held;
-    CachedBlock* bins[ClassCount];
-};
-
 namespace {
 
 // The system pool and the memory pools' own, by the index of their thread slot.
-constexpr int MaxPools = 64;
-std::atomic<VrThreadCachePool*> openPools[MaxPools];
+std::atomic<VrThreadCachePool*> openPools[VrThreadCachePool::MaxPools];
 constinit VrSpinLock poolTableLock;
 std::atomic<uint32_t> lastGeneration{0};
-
-struct ThreadSlot {
-    uint32_t generation;
-    int32_t value;
-};
-// A slot whose generation is not its pool's belongs to an earlier pool at
-// that index and counts as 0.
-thread_local ThreadSlot threadSlots[MaxPools];
 
 // Gives a thread's caches back as the thread ends, also for threads the
 // library did not start.
@@ -72,29 +29,26 @@ struct ThreadExitRelease {
 };
 thread_local ThreadExitRelease exitRelease;
 
-constinit VrThreadCachePool systemPool;
-std::atomic<bool> systemPoolOpen{false};
 constinit VrSpinLock systemPoolOpening;
-
-constexpr size_t classBytes(int sizeClass)
-{
-    return size_t(16) << sizeClass;
-}
 
 } // namespace
 
-VrThreadCachePool& VrThreadCachePool::system()
+thread_local VrThreadCachePool::ThreadSlot VrThreadCachePool::threadSlots[MaxPools];
+thread_local VrThreadCachePool::CacheRecord* VrThreadCachePool::systemRecord = nullptr;
+
+constinit VrThreadCachePool VrThreadCachePool::systemInstance;
+constinit std::atomic<bool> VrThreadCachePool::systemOpen{false};
+
+VrThreadCachePool& VrThreadCachePool::openSystem()
 {
-    if (!systemPoolOpen.load(std::memory_order_acquire)) {
-        VrSpinHold hold(systemPoolOpening);
-        if (!systemPoolOpen.load(std::memory_order_relaxed)) {
-            if (!systemPool.open(MaxArenas, nullptr))
-                fatalError("FATAL ERROR: No memory for the system memory pool!\n");
-            VrOSMemory::atFork(lockForFork, unlockAfterFork, unlockAfterFork);
-            systemPoolOpen.store(true, std::memory_order_release);
-        }
+    VrSpinHold hold(systemPoolOpening);
+    if (!systemOpen.load(std::memory_order_relaxed)) {
+        if (!systemInstance.open(MaxArenas, nullptr))
+            fatalError("FATAL ERROR: No memory for the system memory pool!\n");
+        VrOSMemory::atFork(lockForFork, unlockAfterFork, unlockAfterFork);
+        systemOpen.store(true, std::memory_order_release);
     }
-    return systemPool;
+    return systemInstance;
 }
 
 // A child of a fork has only the forking thread: every lock another thread
@@ -130,6 +84,7 @@ bool VrThreadCachePool::open(int limit, void* owner)
 {
     threadLimit = (limit <= 0 || limit > MaxArenas) ? MaxArenas : limit;
     ownerRecord = owner;
+    wholeClasses = !owner;
     VrArena* first = VrArena::create(this, 0);
     if (!first)
         return false;
@@ -174,15 +129,16 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::threadRecord(bool assign)
     if (slot.generation != generation) {
         slot.generation = generation;
         slot.value = 0;
+        slot.record = nullptr;
     }
     if (slot.value > 0)
         return recordOf(slot.value - 1);
     if (slot.value == 0 && assign)
-        return assignRecord(slot.value);
+        return assignRecord(slot);
     return nullptr;
 }
 
-VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
+VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(ThreadSlot& slot)
 {
     VrSpinHold hold(lock);
     int position = 0;
@@ -191,14 +147,14 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
         ++position;
     if (position == made) {
         if (made == RecordsPerPage * RecordPages) {
-            slot = ~0;
+            slot.value = ~0;
             return nullptr;
         }
         CacheRecord*& page = recordPages[made / RecordsPerPage];
         if (!page) {
             page = static_cast<CacheRecord*>(VrOSMemory::map(sizeof(CacheRecord) * RecordsPerPage));
             if (!page) {
-                slot = ~0;
+                slot.value = ~0;
                 return nullptr;
             }
         }
@@ -209,17 +165,16 @@ VrThreadCachePool::CacheRecord* VrThreadCachePool::assignRecord(int32_t& slot)
     record->arenaIndex.store(position % threadLimit);
     record->owner = VrSpinLock::currentThread();
     record->freeCounter = 0;
+    // Not 0: a thread's first miss is no sign of anything.
+    record->freesAtMiss = ~0u;
     record->held = 0;
     std::fill(std::begin(record->bins), std::end(record->bins), nullptr);
-    slot = position + 1;
+    slot.value = position + 1;
+    slot.record = record;
+    if (this == &systemInstance)
+        systemRecord = record;
     exitRelease.armed = true;
     return record;
-}
-
-int VrThreadCachePool::freeClass(size_t usable)
-{
-    const size_t sixteenths = std::max<size_t>(usable / 16, 1);
-    return std::min(63 - __builtin_clzl(sixteenths), ClassCount - 1);
 }
 
 VrArena* VrThreadCachePool::addArena(int& index)
@@ -263,33 +218,17 @@ VrArena* VrThreadCachePool::lockArena(int& index)
     return own;
 }
 
-void* VrThreadCachePool::takeCached(CacheRecord& record, size_t bytes)
-{
-    // The class a block of this usable size is cached in holds blocks from
-    // its size to twice that: its newest may be large enough. The blocks of
-    // the next classes all are.
-    const int own = freeClass(bytes);
-    for (int sizeClass = own; sizeClass <= std::min(own + 2, ClassCount - 1); ++sizeClass) {
-        CachedBlock* block = record.bins[sizeClass];
-        if (!block || (sizeClass == own && VrArena::usableSize(block) < bytes))
-            continue;
-        record.bins[sizeClass] = block->next;
-        record.held -= classBytes(sizeClass);
-        block->uncache();
-        return block;
-    }
-    return nullptr;
-}
-
-void* VrThreadCachePool::allocate(size_t bytes)
+void* VrThreadCachePool::allocateFromArena(size_t bytes)
 {
     VR_QUIET_VALGRIND;
-    bytes = std::max<size_t>(bytes, 16);
+    // A small block of the system pool gets its whole class, so that it
+    // serves any request of that class when it comes back through the cache.
+    // A memory pool counts what it hands out against its limit: its blocks
+    // keep their size.
+    if (wholeClasses && bytes <= LargestClass)
+        bytes = classBytes(requestClass(bytes));
+    // The cache missed, or the thread gets its record now, empty.
     CacheRecord* record = threadRecord(true);
-    if (record && bytes <= LargestClass) {
-        if (void* block = takeCached(*record, bytes))
-            return block;
-    }
     int32_t& slot = threadSlots[tableIndex].value;
     int index = record ? record->arenaIndex.load(std::memory_order_relaxed) : ~slot;
     VrArena* arena = lockArena(index);
@@ -298,29 +237,44 @@ void* VrThreadCachePool::allocate(size_t bytes)
     else
         slot = ~index;
     void* block = arena->allocate(bytes);
+    // A thread that misses again without having freed anything meanwhile
+    // only takes, as a producer for another thread does: it takes a few
+    // blocks at a time.
+    if (block && record && wholeClasses && bytes <= LargestClass) {
+        if (record->freesAtMiss == record->freeCounter)
+            refill(*record, *arena, bytes);
+        record->freesAtMiss = record->freeCounter;
+    }
     arena->lock.unlock();
     return block;
 }
 
-void VrThreadCachePool::release(void* payload, VrArena* arena)
+void VrThreadCachePool::refill(CacheRecord& record, VrArena& arena, size_t classSize)
+{
+    constexpr size_t RefillBytes = 0x8000;
+    constexpr int MostBlocks = 16;
+    const int sizeClass = requestClass(classSize);
+    for (int taken = 1; taken < MostBlocks && taken * classSize < RefillBytes; ++taken) {
+        if (record.held + classSize > HeldLimit)
+            return;
+        void* extra = arena.allocate(classSize);
+        if (!extra)
+            return;
+        record.put(static_cast<CachedBlock*>(extra), sizeClass);
+    }
+}
+
+void VrThreadCachePool::releaseToArena(void* payload, VrArena* arena)
 {
     VR_QUIET_VALGRIND;
-    const size_t usable = VrArena::usableSize(payload);
-    CacheRecord* record = threadRecord(true);
-    if (!record || usable > CacheableSize) {
-        VrSpinHold hold(arena->lock);
-        arena->release(payload);
-        return;
+    if (ownRecord() || threadRecord(true)) {
+        if (VrArena::usableSize(payload) <= CacheableSize) {
+            release(payload, arena);
+            return;
+        }
     }
-    if (CachedBlock::isCached(payload))
-        VrArena::notInUse(payload);
-    const int sizeClass = freeClass(usable);
-    auto* block = static_cast<CachedBlock*>(payload);
-    block->cache(record->bins[sizeClass], ++record->freeCounter);
-    record->bins[sizeClass] = block;
-    record->held += classBytes(sizeClass);
-    if (record->held > HeldLimit)
-        trim(*record);
+    VrSpinHold hold(arena->lock);
+    arena->release(payload);
 }
 
 void* VrThreadCachePool::resize(void* payload, size_t bytes)
@@ -333,7 +287,7 @@ void* VrThreadCachePool::resize(void* payload, size_t bytes)
     VrArena* home = VrArena::ownerOf(payload);
     CacheRecord* record = threadRecord(true);
     if (record && bytes <= LargestClass) {
-        if (void* block = takeCached(*record, bytes)) {
+        if (void* block = record->take(requestClass(bytes))) {
             std::memcpy(block, payload, std::min(usable, bytes));
             release(payload, home);
             return block;
@@ -357,7 +311,7 @@ void dropOlderThan(Block** bins, int classCount, uint32_t now, uint32_t age, siz
         *link = nullptr;
         while (old) {
             Block* next = old->next;
-            held -= classBytes(sizeClass);
+            held -= VrThreadCachePool::classBytes(sizeClass);
             free(old);
             old = next;
         }
@@ -368,18 +322,24 @@ void dropOlderThan(Block** bins, int classCount, uint32_t now, uint32_t age, siz
 
 void VrThreadCachePool::dropCached(CacheRecord& record, uint32_t minimumAge)
 {
-    // Consecutive blocks of one arena are freed under one hold of its lock.
+    // Consecutive blocks of one arena are freed under one hold of its lock,
+    // a few at a time, so that a thread allocating there meanwhile gets its
+    // turn instead of moving to another arena.
+    constexpr int BlocksPerHold = 32;
     VrArena* locked = nullptr;
+    int held = 0;
     auto free = [&](CachedBlock* block) {
         block->uncache();
         VrArena* arena = VrArena::ownerOf(block);
-        if (arena != locked) {
+        if (arena != locked || held == BlocksPerHold) {
             if (locked)
                 locked->lock.unlock();
             arena->lock.lock();
             locked = arena;
+            held = 0;
         }
         arena->release(block);
+        ++held;
     };
     dropOlderThan(record.bins, ClassCount, record.freeCounter, minimumAge, record.held, free);
     if (locked)
@@ -414,6 +374,9 @@ void VrThreadCachePool::releaseThreadCache()
         record->arenaIndex.store(-1);
     }
     slot = ~index;
+    threadSlots[tableIndex].record = nullptr;
+    if (this == &systemInstance)
+        systemRecord = nullptr;
 }
 
 void VrThreadCachePool::releaseThreadCaches()

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +33,22 @@ bool holdsPattern(const void* block, const void* patternOf, size_t size)
             return false;
     }
     return true;
+}
+
+// Resident pages among those lying wholly inside a block, its edges (where
+// chunk headers live) left out.
+size_t residentPagesInside(const void* block, size_t size)
+{
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + 64 + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size - 64) & ~(page - 1);
+    std::vector<unsigned char> states((end - start) / page);
+    if (mincore(reinterpret_cast<void*>(start), end - start, states.data()) != 0)
+        return SIZE_MAX;
+    size_t resident = 0;
+    for (unsigned char state : states)
+        resident += state & 1;
+    return resident;
 }
 
 } // namespace
@@ -64,7 +82,8 @@ TEST(AllocatorEntry, CallocRefusesAProductBeyondTheSizeTypeAndZeroFillsReusedMem
     EXPECT_EQ(vr::calloc(size_t(1) << 33, size_t(1) << 31), nullptr);
     EXPECT_EQ(vr::calloc(SIZE_MAX, SIZE_MAX), nullptr);
     inFreshThread([] {
-        // 208 usable bytes: cached in the class of 128, which serves 100.
+        // 256 usable bytes, cached in the class of 256: the next above the
+        // class of 128, which serves 100 and is empty.
         void* dirty = vr::malloc(200);
         std::memset(dirty, 0xAB, 200);
         vr::free(dirty);
@@ -134,6 +153,48 @@ TEST(AllocatorEntry, FreeMemoryAtTheTopIsGivenBackBeyondTwoMebibytes)
     for (size_t i = blocks.size(); i-- > 0;)
         vr::free(blocks[i]);
     EXPECT_LE(vr::footprint(&pool), size_t(4) << 20);
+}
+
+// A small free chunk keeps its pages; once a later free merges it into a
+// large free chunk, the top here, they go back with the freed block's.
+TEST(AllocatorEntry, SmallFreeChunksMergedIntoALargeOneGiveTheirPagesBack)
+{
+    VrMemoryPool pool(-1, false, 1);
+    constexpr size_t Size = 100000;
+    void* first = vr::malloc(Size, &pool);
+    void* second = vr::malloc(Size, &pool);
+    ASSERT_TRUE(first && second);
+    std::memset(first, 1, Size);
+    std::memset(second, 1, Size);
+    vr::free(first);
+    ASSERT_GT(residentPagesInside(first, Size), 0u) << "a free chunk below the threshold keeps its pages";
+    vr::free(second);
+    EXPECT_EQ(residentPagesInside(first, Size), 0u);
+    EXPECT_EQ(residentPagesInside(second, Size), 0u);
+}
+
+// A free chunk between blocks in use keeps its pages while its thread runs
+// and gives them back as the thread ends.
+TEST(AllocatorEntry, AThreadThatEndsGivesBackThePagesOfTheFreeChunksInItsArena)
+{
+    VrMemoryPool pool(-1, false, 1);
+    constexpr size_t Size = 100000;
+    void* before = nullptr;
+    void* freed = nullptr;
+    void* after = nullptr;
+    size_t residentWhileRunning = 0;
+    inFreshThread([&] {
+        before = vr::malloc(Size, &pool);
+        freed = vr::malloc(Size, &pool);
+        after = vr::malloc(Size, &pool);
+        std::memset(freed, 1, Size);
+        vr::free(freed);
+        residentWhileRunning = residentPagesInside(freed, Size);
+    });
+    EXPECT_GT(residentWhileRunning, 0u);
+    EXPECT_EQ(residentPagesInside(freed, Size), 0u);
+    vr::free(before);
+    vr::free(after);
 }
 
 TEST(AllocatorEntry, StressOfEightThreadsKeepsEveryBlockIntact)

@@ -28,9 +28,8 @@ size_t cachedInClass(int sizeClass)
 TEST(ThreadCache, ATwentyByteRequestIsServedFromTheThirtyTwoByteClass)
 {
     inFreshThread([] {
-        void* block = vr::malloc(40);
-        ASSERT_GE(vr::usableSize(block), 32u);
-        ASSERT_LT(vr::usableSize(block), 64u);
+        void* block = vr::malloc(20);
+        ASSERT_EQ(vr::usableSize(block), 32u) << "an arena block of a cached size gets its whole class";
         vr::free(block);
         EXPECT_EQ(cachedInClass(1), 32u);
         EXPECT_EQ(vr::malloc(20), block);
@@ -42,7 +41,7 @@ TEST(ThreadCache, ATwentyByteRequestIsServedFromTheThirtyTwoByteClass)
 TEST(ThreadCache, ARequestTakesTheNextLargerClassWhenItsOwnIsEmpty)
 {
     inFreshThread([] {
-        void* block = vr::malloc(100);
+        void* block = vr::malloc(64);
         vr::free(block);
         ASSERT_EQ(cachedInClass(2), 64u);
         EXPECT_EQ(vr::malloc(30), block);
@@ -51,26 +50,44 @@ TEST(ThreadCache, ARequestTakesTheNextLargerClassWhenItsOwnIsEmpty)
 }
 
 // Usable sizes are multiples of 16 here, so the cache's limit of 8200 falls
-// between the blocks of 8192 and 8208 usable bytes.
+// between the blocks of 8192 and 8208 usable bytes. Requests up to 8192 get
+// their whole class from the arena.
 TEST(ThreadCache, BlocksUpToTheCacheLimitAreCachedInTheLargestClassAndLargerOnesAreNot)
 {
     struct Case {
         size_t request;
         size_t usable;
-        size_t cachedIn8192;
+        int sizeClass;
+        size_t cached;
     };
-    const Case cases[] = {{8192, 8192, 8192}, {8200, 8208, 0}, {8201, 8208, 0}, {5000, 5008, 4096}};
+    const Case cases[] = {{8192, 8192, 9, 8192}, {8200, 8208, 9, 0}, {8201, 8208, 9, 0},
+                          {5000, 8192, 9, 8192}, {4096, 4096, 8, 4096}, {4097, 8192, 9, 8192}};
     for (const Case& c : cases) {
         inFreshThread([&] {
             void* block = vr::malloc(c.request);
             ASSERT_EQ(vr::usableSize(block), c.usable) << c.request;
             vr::free(block);
-            EXPECT_EQ(cachedInClass(9), c.request == 5000 ? 0 : c.cachedIn8192) << c.request;
-            if (c.request == 5000) {
-                EXPECT_EQ(cachedInClass(8), c.cachedIn8192);
-            }
+            EXPECT_EQ(cachedInClass(c.sizeClass), c.cached) << c.request;
+            EXPECT_EQ(vr::threadCacheStats().held, c.cached) << c.request;
         });
     }
+}
+
+// A block whose usable size lies inside a class, as a shrinking realloc
+// leaves it, is cached in the class below, whose requests it always holds.
+TEST(ThreadCache, ABlockBetweenTwoClassesIsCachedInTheLowerOne)
+{
+    inFreshThread([] {
+        void* block = vr::realloc(vr::malloc(8192), 5000);
+        ASSERT_EQ(vr::usableSize(block), 5008u);
+        vr::free(block);
+        EXPECT_EQ(cachedInClass(8), 4096u);
+        void* larger = vr::malloc(4097);
+        EXPECT_NE(larger, block) << "4097 bytes are more than its class promises";
+        EXPECT_EQ(vr::malloc(4096), block);
+        vr::free(larger);
+        vr::free(block);
+    });
 }
 
 TEST(ThreadCache, FreeingMoreThanTheLimitShedsTheOldestBlocks)
@@ -90,6 +107,44 @@ TEST(ThreadCache, FreeingMoreThanTheLimitShedsTheOldestBlocks)
         EXPECT_GT(held, 0u) << "only the old ones go";
         EXPECT_EQ(newest, blocks.back()) << "the newest block stays cached and comes back first";
         vr::free(newest);
+    });
+}
+
+// A thread that misses again without a free in between, as a producer for
+// another thread does, takes a few blocks of the class at once; the cache
+// stays within its limit all the same.
+TEST(ThreadCache, AThreadThatOnlyAllocatesTakesAFewBlocksAtOnce)
+{
+    inFreshThread([] {
+        // No operator new comes between the misses; the block of 1000 bytes
+        // is a miss before it, whatever operator new the build has.
+        std::vector<void*> blocks;
+        blocks.reserve(1003);
+        blocks.push_back(vr::malloc(1000));
+        blocks.push_back(vr::malloc(64));
+        const size_t refilled = cachedInClass(2);
+        EXPECT_GE(refilled, 2 * 64u);
+        blocks.push_back(vr::malloc(64));
+        EXPECT_EQ(cachedInClass(2), refilled - 64) << "served from the cache";
+        size_t highest = 0;
+        for (int i = 0; i < 1000; ++i) {
+            blocks.push_back(vr::malloc(8192));
+            highest = std::max(highest, vr::threadCacheStats().held);
+        }
+        EXPECT_LE(highest, HeldLimit);
+        for (void* block : blocks)
+            vr::free(block);
+    });
+    inFreshThread([] {
+        void* first = vr::malloc(64);
+        EXPECT_EQ(cachedInClass(2), 0u) << "a first miss takes one block";
+        vr::free(first);
+        void* again = vr::malloc(64);
+        EXPECT_EQ(again, first);
+        void* other = vr::malloc(64);
+        EXPECT_EQ(cachedInClass(2), 0u) << "a thread that frees between its misses takes one block at a time";
+        vr::free(again);
+        vr::free(other);
     });
 }
 
