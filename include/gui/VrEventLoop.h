@@ -159,6 +159,8 @@ public:
     void invalidate(VrWindow* window, int x, int y, int width, int height);
     // Sends the merged paints now; true when any was sent.
     bool flushPaints();
+    // A paint of the window is waiting: idle work that would draw it can leave that to the paint.
+    bool paintPending(const VrWindow* window) const;
     // Chores, the update pass, paints or posted messages are waiting.
     bool hasIdleWork() const;
 
