@@ -214,6 +214,11 @@ public:
     void beginWaitCursor() override;
     void endWaitCursor() override;
     bool droppedColour(uint16_t (&rgba)[4]) override;
+    // A frame painted for the screen stops for a key or button the user pressed meanwhile; it
+    // is painted again once the input is handled. Frames read back never stop.
+    bool yieldsToInput() override;
+    // Frames that stopped for input since creation (for tests and benches).
+    uint64_t framesYielded() const { return yieldCount; }
     // Forgets the drag types too, so that the next create registers them again.
     void detach() override;
 
@@ -302,6 +307,9 @@ private:
     bool cameraMoving() const;
     void scheduleRefinement();
     void present(bool doubleBuffered);
+    // Draws with yielding allowed; false when the frame stopped for input and is to be drawn again.
+    template <typename Draw>
+    bool drawUnlessInput(Draw&& draw);
     void drawScene();
     void drawBand();
     // Draws now into the back buffer and presents it.
@@ -357,4 +365,8 @@ private:
     std::unique_ptr<VrGLPassAccumulator> accumulator;
     AntialiasMethod accumulatorMethod = AntialiasMethod::Accumulation;
     int32_t passesShown = 0;
+    // Set while a frame for the screen is drawn, and once that frame stopped for input.
+    bool yieldAllowed = false;
+    bool frameYielded = false;
+    uint64_t yieldCount = 0;
 };

@@ -240,7 +240,11 @@ int32_t VrGLViewer::onRefine(VrObject*, VrSelector, void*)
     }
     VrGLViewport volume;
     jitteredVolume(passesShown, volume);
-    drawFrame(volume);
+    // A pass cut short is not added; the pass is drawn again when the input is handled.
+    if (!drawUnlessInput([&] { drawFrame(volume); })) {
+        scheduleRefinement();
+        return 1;
+    }
     passes->accumulate();
     passes->present();
     passesShown = passes->passes();
@@ -281,6 +285,28 @@ void VrGLViewer::drawBand()
     glPopAttrib();
 }
 
+bool VrGLViewer::yieldsToInput()
+{
+    if (yieldAllowed && !frameYielded && loop && loop->pressPending()) {
+        frameYielded = true;
+        yieldCount++;
+    }
+    return frameYielded;
+}
+
+template <typename Draw>
+bool VrGLViewer::drawUnlessInput(Draw&& draw)
+{
+    // The fast frames of a moving camera are short, and stopping them would show nothing.
+    yieldAllowed = !drawingTurbo;
+    frameYielded = false;
+    draw();
+    yieldAllowed = false;
+    const bool stopped = frameYielded;
+    frameYielded = false;
+    return !stopped;
+}
+
 void VrGLViewer::present(bool doubleBuffered)
 {
     if (bandShown)
@@ -298,13 +324,21 @@ void VrGLViewer::paintNow()
     bool doubleBuffered = context()->config().doubleBuffer;
     if (doubleBuffered)
         glDrawBuffer(GL_BACK);
-    if (refinesInIdleTime()) {
-        // Shown at once, then refined pass by pass while the camera rests.
-        drawFrame(viewport);
+    const bool refining = refinesInIdleTime();
+    // Shown at once, then refined pass by pass while the camera rests.
+    const bool drawn = drawUnlessInput([&] {
+        if (refining)
+            drawFrame(viewport);
+        else
+            drawScene();
+    });
+    if (!drawn) {
+        update();
+        return;
+    }
+    if (refining) {
         passesShown = 0;
         scheduleRefinement();
-    } else {
-        drawScene();
     }
     present(doubleBuffered);
     // The context stays current for the next frame: releasing and binding it again every frame

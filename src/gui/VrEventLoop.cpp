@@ -646,6 +646,11 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
         paints.push_back(paint);
 }
 
+bool VrEventLoop::pressPending()
+{
+    return source->pressPending();
+}
+
 bool VrEventLoop::paintPending(const VrWindow* window) const
 {
     return std::any_of(paints.begin(), paints.end(), [window](const Paint& paint) { return paint.window == window; });

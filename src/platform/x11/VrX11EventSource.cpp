@@ -26,6 +26,29 @@ bool VrX11EventSource::pending()
     return any;
 }
 
+namespace {
+
+// Looks at every queued event and takes none: the answer is always False.
+Bool notePress(Display*, XEvent* event, XPointer found)
+{
+    const int type = event->type;
+    if (type == KeyPress || type == KeyRelease || type == ButtonPress || type == ButtonRelease)
+        *reinterpret_cast<bool*>(found) = true;
+    return False;
+}
+
+} // namespace
+
+bool VrX11EventSource::pressPending()
+{
+    if (!display || !pending())
+        return false;
+    bool found = false;
+    XEvent unused;
+    XCheckIfEvent(display->display(), &unused, notePress, reinterpret_cast<XPointer>(&found));
+    return found;
+}
+
 bool VrX11EventSource::nextEvent(VrNativeEvent& event)
 {
     if (!display)
