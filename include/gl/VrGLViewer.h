@@ -214,8 +214,8 @@ public:
     void beginWaitCursor() override;
     void endWaitCursor() override;
     bool droppedColour(uint16_t (&rgba)[4]) override;
-    // A frame painted for the screen stops for a key or button the user pressed meanwhile; it
-    // is painted again once the input is handled. Frames read back never stop.
+    // A frame painted for the screen stops for a key or button the user pressed meanwhile (or a
+    // close request); it is painted again once the input is handled. Frames read back never stop.
     bool yieldsToInput() override;
     // Frames that stopped for input since creation (for tests and benches).
     uint64_t framesYielded() const { return yieldCount; }

@@ -161,8 +161,9 @@ public:
     bool flushPaints();
     // A paint of the window is waiting: idle work that would draw it can leave that to the paint.
     bool paintPending(const VrWindow* window) const;
-    // A key or mouse button press or release waits in the window system's queue.
-    bool pressPending();
+    // A key or mouse button press or release, or a close request, waits in the window system's
+    // queue.
+    bool urgentInputPending();
     // Chores, the update pass, paints or posted messages are waiting.
     bool hasIdleWork() const;
 

@@ -287,7 +287,7 @@ void VrGLViewer::drawBand()
 
 bool VrGLViewer::yieldsToInput()
 {
-    if (yieldAllowed && !frameYielded && loop && loop->pressPending()) {
+    if (yieldAllowed && !frameYielded && loop && loop->urgentInputPending()) {
         frameYielded = true;
         yieldCount++;
     }

@@ -646,9 +646,9 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
         paints.push_back(paint);
 }
 
-bool VrEventLoop::pressPending()
+bool VrEventLoop::urgentInputPending()
 {
-    return source->pressPending();
+    return source->urgentInputPending();
 }
 
 bool VrEventLoop::paintPending(const VrWindow* window) const

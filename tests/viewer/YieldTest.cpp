@@ -42,7 +42,7 @@ protected:
         peer.sync();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (std::chrono::steady_clock::now() < end)
-            if (loop->pressPending())
+            if (loop->urgentInputPending())
                 return true;
         return false;
     }
@@ -57,7 +57,7 @@ TEST_F(ViewerYieldTest, APaintStopsForAWaitingPressAndComesAgainOnceItIsHandled)
     viewer->fitToBox(cloud->boundingBox());
     settle();
     const uint64_t yielded = viewer->framesYielded();
-    EXPECT_FALSE(loop->pressPending());
+    EXPECT_FALSE(loop->urgentInputPending());
 
     ASSERT_TRUE(pressWaiting());
     viewer->handle(viewer, vrSelector(MsgPaint, 0), nullptr);

@@ -19,7 +19,7 @@ public:
                      VrX11DragAndDrop* dragAndDrop);
 
     bool pending() override;
-    bool pressPending() override;
+    bool urgentInputPending() override;
     bool nextEvent(VrNativeEvent& event) override;
     VrWaitResult wait(int timeoutMs, VrWaitInput* inputs, int inputCount) override;
     void wake() override { waiter.wake(); }
