@@ -226,6 +226,10 @@ int32_t VrGLViewer::onRefine(VrObject*, VrSelector, void*)
     // A waiting paint starts the picture again; a moving camera would throw the passes away.
     if (!refinesInIdleTime() || cameraMoving() || passesShown >= JitterCount || (loop && loop->paintPending(this)))
         return 1;
+    // A hidden viewer shows nothing to refine; the paint that shows it again starts anew.
+    for (const VrWindow* window = this; window; window = window->getParent())
+        if (!window->isShown())
+            return 1;
     if (!makeContextCurrent())
         return 1;
     bool doubleBuffered = context()->config().doubleBuffer;

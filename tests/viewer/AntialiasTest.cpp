@@ -198,3 +198,15 @@ TEST_F(AntialiasTest, EveryMethodGivesThePictureOfTheAccumulationBuffer)
     smooth->setScene(nullptr);
     delete window;
 }
+
+TEST_F(AntialiasTest, AHiddenViewerIsNotRefined)
+{
+    ASSERT_NO_FATAL_FAILURE(realizeAntialiased(Method::ClientMemory));
+    refineOnce();
+    EXPECT_EQ(viewer->antialiasPassesShown(), 1);
+    viewer->hide();
+    const uint64_t frames = viewer->framesDrawn();
+    refineOnce();
+    EXPECT_EQ(viewer->framesDrawn(), frames);
+    EXPECT_EQ(viewer->antialiasPassesShown(), 1);
+}
