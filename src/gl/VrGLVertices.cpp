@@ -425,8 +425,11 @@ bool VrGLVertices::drawSolidChunks(VrGLSceneView& view, uint64_t key)
 {
     const bool tabled = generator == &rainbowColourGenerator || generator == &darkerColourGenerator ||
                         generator == &brighterColourGenerator;
-    if (storedCount <= ChunkVertices || (generator != nullptr && !tabled))
+    if (storedCount <= ChunkVertices || (generator != nullptr && !tabled)) {
+        // A set that shrank or changed its generator keeps no chunks it no longer draws.
+        releaseChunks();
         return false;
+    }
     const std::array<float, 4>* colours = nullptr;
     try {
         if (tabled) {
@@ -438,6 +441,7 @@ bool VrGLVertices::drawSolidChunks(VrGLSceneView& view, uint64_t key)
             solidChunks = std::make_unique<SolidChunks>();
     } catch (const std::bad_alloc&) {
         colourTable.reset();
+        releaseChunks();
         return false;
     }
     const std::shared_ptr<VrGLListSpace> owner = listOwner.lock();

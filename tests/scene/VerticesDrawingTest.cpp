@@ -657,4 +657,18 @@ TEST_F(VerticesDrawing, ALargeLitSetRecompilesOnlyTheChunksThatChangedAndDrawsWh
     resetCompiles();
     chunked.render(view);
     EXPECT_EQ(totalCompiles(), 3);
+
+    // Shrunk below a chunk, the set draws from its one list and gives the chunks' names back:
+    // four runs of spheres and four of cylinders, deleted at the drawing after.
+    auto listsAlive = [] {
+        int alive = 0;
+        for (GLuint name = 1; name < 4096; name++)
+            alive += glIsList(name) ? 1 : 0;
+        return alive;
+    };
+    const int before = listsAlive();
+    chunked.setVertices(points.data(), 1000);
+    chunked.render(view);
+    chunked.render(view);
+    EXPECT_EQ(listsAlive(), before - 8);
 }
