@@ -12,10 +12,9 @@ class VrGLPassAccumulator {
 public:
     virtual ~VrGLPassAccumulator() = default;
 
-    // The framebuffer object where the current context offers float colour targets, else client
-    // memory. The context must be current.
     static std::unique_ptr<VrGLPassAccumulator> makeFramebuffer();
     static std::unique_ptr<VrGLPassAccumulator> makeClientMemory();
+    // Whether the current context has framebuffer objects and float textures.
     static bool framebufferOffered();
 
     // Starts an average of the size of the drawing surface; false when no storage can be had.
@@ -46,7 +45,6 @@ protected:
 // into the average with a constant weight, so no pixel leaves the server.
 class VrGLFramebufferAccumulator : public VrGLPassAccumulator {
 public:
-    ~VrGLFramebufferAccumulator() override = default;
     void present() override;
     void release() override;
     void forget() override;
