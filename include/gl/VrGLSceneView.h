@@ -32,6 +32,11 @@ public:
     virtual VrVector3 screenToEye(int32_t x, int32_t y, float eyeZ) const = 0;
     virtual VrVector3 eyeToWorld(const VrVector3& eye) const = 0;
 
+    // True when the frame being drawn should stop where an object can stop it: the user waits
+    // for an answer to input. Such a frame is drawn again later; what the objects compiled for
+    // it stays.
+    virtual bool yieldsToInput() { return false; }
+
     // Around a drawing that takes long, through the application's wait cursor.
     virtual void beginWaitCursor() = 0;
     virtual void endWaitCursor() = 0;

@@ -79,6 +79,8 @@ public:
         ListCylinder = 5,   // one cylinder of the line width and of unit length, stretched per segment
         ListCount = 6,
     };
+    // Lit sets of more vertices than this keep their spheres and cylinders in lists of this many.
+    static constexpr uint32_t ChunkVertices = 16384;
     // The first of the ListCount list names, 0 until first drawn. Drawn in a view of another
     // list space, the set makes its lists anew there.
     uint32_t listBase() const { return firstList; }
@@ -105,6 +107,8 @@ private:
 
     // The colours of a built-in generator, by vertex index.
     struct ColourTable;
+    // The solid form of a large set, in lists of a run of vertices each.
+    struct SolidChunks;
 
     // Points and lines coloured by a built-in generator are drawn straight from the caller's
     // array with the colours of the table, so that new values cost no compile: the colours
@@ -112,6 +116,11 @@ private:
     bool drawFromArrays(VrGLSceneView& view, bool forPick);
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
+    // A large set coloured by the base colour or a built-in generator draws its solid form from
+    // chunk lists, each compiled again only when the spheres or cylinders it holds changed, and
+    // stops between chunks when the view yields to input. False when the set needs its one list.
+    bool drawSolidChunks(VrGLSceneView& view, uint64_t key);
+    void releaseChunks();
     // How finely the sphere and the cylinder are meshed: 0 as always, higher coarser, for sets
     // whose spheres come out only a few pixels wide in the current projection.
     int detailLevel() const;
@@ -128,6 +137,7 @@ private:
 
     uint8_t dirtyLists = AllLists;
     uint32_t firstList = 0;
+    std::unique_ptr<SolidChunks> solidChunks;
     std::weak_ptr<VrGLListSpace> listOwner;
     // What each list was compiled from: the options and whether it is the solid form.
     uint64_t compiledAs[ListCount] = {};

@@ -15,9 +15,11 @@
 #include "VrVector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class VrGLObject;
+class VrGLPassAccumulator;
 struct VrBox3;
 struct VrEventRecord;
 
@@ -94,6 +96,8 @@ public:
         ViewerIdInactive91,
         ViewerIdLassoZoom,
         ViewerIdLassoSelect,
+        // The chore that adds one jittered pass to a resting picture.
+        ViewerIdRefine,
         ViewerIdLast,
     };
 
@@ -108,6 +112,8 @@ public:
     ~VrGLViewer() override;
 
     void create() override;
+    // Frees the accumulator's GL objects while the context is still there.
+    void destroy() override;
     void layout() override;
     // A press takes the keyboard, whose modifier keys switch the interaction mode.
     bool canFocus() const override;
@@ -191,9 +197,16 @@ public:
     // removes it. Drawn into the back buffer over a fresh frame, so no front buffer is read.
     void drawRubberBand(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-    // How an antialiased frame is made with the visual at hand.
-    enum class AntialiasMethod { Accumulation, Multisample, Single };
+    // How an antialiased frame averages its jittered passes: in the visual's accumulation buffer
+    // (all passes in one frame), else in a framebuffer object or in client memory, where the
+    // first frame is plain and the passes are added one by one in idle time while the camera
+    // rests.
+    enum class AntialiasMethod { Accumulation, Framebuffer, ClientMemory };
     AntialiasMethod antialiasMethod() const;
+    // The method to use where the context offers it, else the next one down the list above.
+    void preferAntialiasMethod(AntialiasMethod method);
+    // The jittered passes averaged into the picture last shown: 0 for a plain frame.
+    int32_t antialiasPassesShown() const { return passesShown; }
     // Frames drawn since creation, and the passes of the last selection (for tests and benches).
     uint64_t framesDrawn() const { return frameCount; }
     int32_t lastSelectionPasses() const { return selectionPasses; }
@@ -201,6 +214,11 @@ public:
     void beginWaitCursor() override;
     void endWaitCursor() override;
     bool droppedColour(uint16_t (&rgba)[4]) override;
+    // A frame painted for the screen stops for a key or button the user pressed meanwhile (or a
+    // close request); it is painted again once the input is handled. Frames read back never stop.
+    bool yieldsToInput() override;
+    // Frames that stopped for input since creation (for tests and benches).
+    uint64_t framesYielded() const { return yieldCount; }
     // Forgets the drag types too, so that the next create registers them again.
     void detach() override;
 
@@ -269,6 +287,7 @@ public:
     int32_t onUpdSelectionEdit(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdDeleteSelection(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdLasso(VrObject* sender, VrSelector selector, void* data);
+    int32_t onRefine(VrObject* sender, VrSelector selector, void* data);
 
     void setMode(uint8_t m);
 
@@ -276,9 +295,21 @@ private:
     void initialise();
     void contextCreated() override;
     void setUpContext();
+    void dropAccumulator();
     // One frame with the volume given, into the current draw buffer.
     void drawFrame(const VrGLViewport& volume);
     void drawAntialiased();
+    // The passes averaged without an accumulation buffer: all of them, or the next one.
+    bool accumulateAll();
+    void jitteredVolume(int pass, VrGLViewport& volume) const;
+    VrGLPassAccumulator* startAccumulation();
+    bool refinesInIdleTime() const;
+    bool cameraMoving() const;
+    void scheduleRefinement();
+    void present(bool doubleBuffered);
+    // Draws with yielding allowed; false when the frame stopped for input and is to be drawn again.
+    template <typename Draw>
+    bool drawUnlessInput(Draw&& draw);
     void drawScene();
     void drawBand();
     // Draws now into the back buffer and presents it.
@@ -328,4 +359,14 @@ private:
     int32_t band[4] = {0, 0, 0, 0};
     uint64_t frameCount = 0;
     int32_t selectionPasses = 0;
+
+    AntialiasMethod preferredMethod = AntialiasMethod::Accumulation;
+    bool framebufferAccumulation = false;
+    std::unique_ptr<VrGLPassAccumulator> accumulator;
+    AntialiasMethod accumulatorMethod = AntialiasMethod::Accumulation;
+    int32_t passesShown = 0;
+    // Set while a frame for the screen is drawn, and once that frame stopped for input.
+    bool yieldAllowed = false;
+    bool frameYielded = false;
+    uint64_t yieldCount = 0;
 };

@@ -159,6 +159,11 @@ public:
     void invalidate(VrWindow* window, int x, int y, int width, int height);
     // Sends the merged paints now; true when any was sent.
     bool flushPaints();
+    // A paint of the window is waiting: idle work that would draw it can leave that to the paint.
+    bool paintPending(const VrWindow* window) const;
+    // A key or mouse button press or release, or a close request, waits in the window system's
+    // queue.
+    bool urgentInputPending();
     // Chores, the update pass, paints or posted messages are waiting.
     bool hasIdleWork() const;
 

@@ -5,11 +5,13 @@
 #include "VrAllocGuard.h"
 #include "VrGL.h"
 #include "VrGLSceneView.h"
+#include "VrGLSolidChunks.h"
 #include "VrStream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -104,10 +106,23 @@ void VrGLVertices::releaseLists()
 {
     // Deleting here could hit another context's lists of the same names: the names go back to
     // their own space, whose next drawing deletes them. A space gone took them with it.
+    releaseChunks();
     if (const std::shared_ptr<VrGLListSpace> owner = listOwner.lock())
         owner->release(firstList, ListCount);
     firstList = 0;
     listOwner.reset();
+}
+
+void VrGLVertices::releaseChunks()
+{
+    if (!solidChunks)
+        return;
+    if (const std::shared_ptr<VrGLListSpace> owner = listOwner.lock())
+        for (const std::vector<SolidChunks::Chunk>* run : {&solidChunks->spheres, &solidChunks->cylinders})
+            for (const SolidChunks::Chunk& chunk : *run)
+                if (chunk.list)
+                    owner->release(chunk.list, 1);
+    solidChunks.reset();
 }
 
 void VrGLVertices::setVertices(const VrVector3* vertices, uint32_t newCount)
@@ -341,6 +356,8 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
             compileCylinder(level);
         shapeLevel = level;
     }
+    if (solid && !forPick && drawSolidChunks(view, key))
+        return;
     if (isListDirty(form) || compiledAs[form] != key) {
         glNewList(firstList + form, GL_COMPILE);
         if (storedCount > 0) {
@@ -374,6 +391,124 @@ void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
         compiledAs[form] = key;
     }
     glCallList(firstList + form);
+}
+
+namespace {
+
+// A digest of the words a chunk list is compiled from: equal digests, equal lists.
+class Digest {
+public:
+    explicit Digest(uint64_t seed) : value(seed ^ 0x9E3779B97F4A7C15ull) {}
+    void add(const void* data, size_t bytes)
+    {
+        const auto* words = static_cast<const uint32_t*>(data);
+        for (size_t i = 0; i < bytes / 4; i++)
+            value = (value ^ words[i]) * 0x100000001B3ull;
+    }
+    // Never 0, which marks a chunk not compiled.
+    uint64_t result() const { return value | 1; }
+
+private:
+    uint64_t value;
+};
+
+uint32_t bitsOf(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+bool VrGLVertices::drawSolidChunks(VrGLSceneView& view, uint64_t key)
+{
+    const bool tabled = generator == &rainbowColourGenerator || generator == &darkerColourGenerator ||
+                        generator == &brighterColourGenerator;
+    if (storedCount <= ChunkVertices || (generator != nullptr && !tabled)) {
+        // A set that shrank or changed its generator keeps no chunks it no longer draws.
+        releaseChunks();
+        return false;
+    }
+    const std::array<float, 4>* colours = nullptr;
+    try {
+        if (tabled) {
+            if (!colourTable)
+                colourTable = std::make_unique<ColourTable>();
+            colours = colourTable->update(*this, view);
+        }
+        if (!solidChunks)
+            solidChunks = std::make_unique<SolidChunks>();
+    } catch (const std::bad_alloc&) {
+        colourTable.reset();
+        releaseChunks();
+        return false;
+    }
+    const std::shared_ptr<VrGLListSpace> owner = listOwner.lock();
+    const uint32_t n = storedCount;
+    const uint32_t segments = (options() & VerticesLines) ? n - 1 : 0;
+    const uint32_t spheres = (options() & VerticesPoints) ? n : 0;
+    // Trimmed runs give their names back; new ones are named as they are first compiled.
+    auto resize = [&](std::vector<SolidChunks::Chunk>& run, uint32_t items) {
+        const size_t count = (size_t(items) + ChunkVertices - 1) / ChunkVertices;
+        for (size_t i = count; i < run.size(); i++)
+            if (run[i].list && owner)
+                owner->release(run[i].list, 1);
+        run.resize(count);
+    };
+    resize(solidChunks->spheres, spheres);
+    resize(solidChunks->cylinders, segments);
+    const bool lit = isLit();
+    auto colourAt = [&](uint32_t i) {
+        const std::array<float, 4> rgba = colours ? colours[i] : baseColour.values();
+        if (lit)
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, rgba.data());
+        else
+            glColor4fv(rgba.data());
+    };
+    auto drawRun = [&](std::vector<SolidChunks::Chunk>& run, uint32_t items, bool cylinders) {
+        for (size_t c = 0; c < run.size(); c++) {
+            if (view.yieldsToInput())
+                return false;
+            const uint32_t begin = uint32_t(c * ChunkVertices);
+            const uint32_t end = std::min(begin + ChunkVertices, items);
+            Digest digest(key ^ (uint64_t(cylinders) << 40) ^ (uint64_t(lit) << 41));
+            const uint32_t sizes[2] = {bitsOf(pointPixels), bitsOf(linePixels)};
+            digest.add(sizes, sizeof sizes);
+            digest.add(vertexData + begin, sizeof(VrVector3) * (end - begin + (cylinders ? 1 : 0)));
+            if (colours)
+                digest.add(colours + begin, sizeof(std::array<float, 4>) * (end - begin));
+            else
+                digest.add(baseColour.values().data(), sizeof(float) * 4);
+            SolidChunks::Chunk& chunk = run[c];
+            if (chunk.list == 0)
+                chunk.list = glGenLists(1);
+            if (chunk.list == 0)
+                continue;
+            if (chunk.digest != digest.result()) {
+                glNewList(chunk.list, GL_COMPILE);
+                for (uint32_t i = begin; i < end; i++) {
+                    colourAt(i);
+                    if (cylinders) {
+                        cylinder(vertexData[i], vertexData[i + 1]);
+                    } else {
+                        glPushMatrix();
+                        glTranslatef(vertexData[i].x, vertexData[i].y, vertexData[i].z);
+                        glCallList(firstList + ListSphere);
+                        glPopMatrix();
+                    }
+                }
+                glEndList();
+                chunk.digest = digest.result();
+            }
+            glCallList(chunk.list);
+        }
+        return true;
+    };
+    // All spheres before all cylinders, as the one list draws them.
+    if (drawRun(solidChunks->spheres, spheres, false))
+        drawRun(solidChunks->cylinders, segments, true);
+    return true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "VrEventRecord.h"
 #include "VrGL.h"
 #include "VrGLObject.h"
+#include "VrGLPassAccumulator.h"
 #include "VrGLViewerSupport.h"
 #include "VrKeys.h"
 #include "VrOutput.h"
@@ -108,6 +109,7 @@ VR_MESSAGE_MAP(VrGLViewer) = {
                  &VrGLViewer::onUpdShowEnable),
     VR_MAP_RANGE(MsgCommand, VrGLViewer::ViewerIdLassoZoom, VrGLViewer::ViewerIdLassoSelect,
                  &VrGLViewer::onCmdLasso),
+    VR_MAP(MsgChore, VrGLViewer::ViewerIdRefine, &VrGLViewer::onRefine),
 };
 
 VR_IMPLEMENT_MAP(VrGLViewer, VrGLCanvas)
@@ -138,8 +140,11 @@ void VrGLViewer::initialise()
 
 VrGLViewer::~VrGLViewer()
 {
-    if (app)
+    dropAccumulator();
+    if (app) {
         app->removeTimeout(this, IdTipTimer);
+        app->removeChore(this, ViewerIdRefine);
+    }
     dropObject = nullptr;
     selection = nullptr;
     scene = nullptr;
@@ -158,8 +163,30 @@ void VrGLViewer::create()
     registerDragTypes();
 }
 
+void VrGLViewer::destroy()
+{
+    dropAccumulator();
+    VrGLCanvas::destroy();
+}
+
+void VrGLViewer::dropAccumulator()
+{
+    if (!accumulator)
+        return;
+    // Its textures are shared with the ring's contexts, which would keep them after this one.
+    if (hasContext() && makeContextCurrent())
+        accumulator->release();
+    accumulator.reset();
+    passesShown = 0;
+}
+
 void VrGLViewer::contextCreated()
 {
+    // The accumulator's objects belonged to the context that went.
+    if (accumulator)
+        accumulator->forget();
+    accumulator.reset();
+    passesShown = 0;
     // Names compiled in a context that went mean nothing in the new one; a context made in a
     // share ring shares the lists of the ring's viewers.
     renewListSpace();
@@ -184,6 +211,7 @@ void VrGLViewer::setUpContext()
 {
     if (!makeContextCurrent())
         return;
+    framebufferAccumulation = VrGLPassAccumulator::framebufferOffered();
     glRenderMode(GL_RENDER);
     glHint(GL_POLYGON_SMOOTH_HINT, GL_FASTEST);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);

@@ -4,6 +4,7 @@
 
 #include "VrApp.h"
 #include "VrEventRecord.h"
+#include "VrGLPassAccumulator.h"
 
 uint16_t VrGLViewer::colourDragType = 0;
 uint16_t VrGLViewer::objectDragType = 0;
@@ -20,6 +21,10 @@ void VrGLViewer::registerDragTypes()
 
 void VrGLViewer::detach()
 {
+    // The context is forgotten, not deleted: so are the accumulator's objects in it.
+    if (accumulator)
+        accumulator->forget();
+    accumulator.reset();
     VrGLCanvas::detach();
     colourDragType = 0;
     objectDragType = 0;

@@ -1,13 +1,15 @@
-// VrGLViewer, drawing a frame: lights, fog, the antialiased passes, the rubber band, and reading
-// the pixels back.
+// VrGLViewer, drawing a frame: lights, fog, the antialiased passes (refined in idle time where
+// the visual has no accumulation buffer), the rubber band, and reading the pixels back.
 #include "VrGLViewer.h"
 
 #include "VrApp.h"
 #include "VrBox3.h"
 #include "VrCursor.h"
+#include "VrEventLoop.h"
 #include "VrEventRecord.h"
 #include "VrGL.h"
 #include "VrGLObject.h"
+#include "VrGLPassAccumulator.h"
 #include "VrGLViewerSupport.h"
 #include "VrKeys.h"
 #include "VrOutput.h"
@@ -33,11 +35,17 @@ bool sameAsBytes(const VrFloatColour& a, const VrFloatColour& b)
 VrGLViewer::AntialiasMethod VrGLViewer::antialiasMethod() const
 {
     const VrGLContext* gl = context();
-    if (gl && gl->config().accumRedBits > 0)
+    if (preferredMethod == AntialiasMethod::Accumulation && gl && gl->config().accumRedBits > 0)
         return AntialiasMethod::Accumulation;
-    if (gl && gl->config().sampleBuffers > 0)
-        return AntialiasMethod::Multisample;
-    return AntialiasMethod::Single;
+    if (preferredMethod != AntialiasMethod::ClientMemory && framebufferAccumulation)
+        return AntialiasMethod::Framebuffer;
+    return AntialiasMethod::ClientMemory;
+}
+
+void VrGLViewer::preferAntialiasMethod(AntialiasMethod method)
+{
+    preferredMethod = method;
+    update();
 }
 
 void VrGLViewer::drawFrame(const VrGLViewport& volume)
@@ -104,42 +112,149 @@ void VrGLViewer::drawFrame(const VrGLViewport& volume)
     frameCount++;
 }
 
-void VrGLViewer::drawAntialiased()
+void VrGLViewer::jitteredVolume(int pass, VrGLViewport& volume) const
 {
-    AntialiasMethod method = antialiasMethod();
-    if (method != AntialiasMethod::Accumulation) {
-        // Without an accumulation buffer the eight passes would average nothing: one frame,
-        // multisampled where the configuration offers it.
-        if (method == AntialiasMethod::Multisample)
-            glEnable(GL_MULTISAMPLE);
-        drawFrame(viewport);
-        if (method == AntialiasMethod::Multisample)
-            glDisable(GL_MULTISAMPLE);
-        return;
-    }
-    glClearAccum(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_ACCUM_BUFFER_BIT);
     // The offsets are in pixels at the centre's distance; the frustum's planes lie at the near
     // plane, where a pixel is smaller by hither / distance.
     double step = worldPixel * 0.5 * (projection == ProjectionPerspective ? viewport.hither / distance : 1.0);
-    for (const auto& offset : jitter) {
-        VrGLViewport volume = viewport;
-        volume.left += step * offset[0];
-        volume.right += step * offset[0];
-        volume.bottom += step * offset[1];
-        volume.top += step * offset[1];
+    volume = viewport;
+    volume.left += step * jitter[pass][0];
+    volume.right += step * jitter[pass][0];
+    volume.bottom += step * jitter[pass][1];
+    volume.top += step * jitter[pass][1];
+}
+
+void VrGLViewer::drawAntialiased()
+{
+    glClearAccum(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_ACCUM_BUFFER_BIT);
+    for (int pass = 0; pass < JitterCount; pass++) {
+        VrGLViewport volume;
+        jitteredVolume(pass, volume);
         drawFrame(volume);
         glAccum(GL_ACCUM, 0.125f);
     }
     glAccum(GL_RETURN, 1.0f);
 }
 
+VrGLPassAccumulator* VrGLViewer::startAccumulation()
+{
+    for (;;) {
+        AntialiasMethod method = antialiasMethod();
+        if (!accumulator || accumulatorMethod != method) {
+            if (accumulator)
+                accumulator->release();
+            accumulator = method == AntialiasMethod::Framebuffer ? VrGLPassAccumulator::makeFramebuffer()
+                                                                 : VrGLPassAccumulator::makeClientMemory();
+            accumulatorMethod = method;
+        }
+        if (accumulator->begin(viewport.width, viewport.height)) {
+            // Each pass is taken from the buffer it was drawn into.
+            GLint drawBuffer = GL_BACK;
+            glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+            glReadBuffer(GLenum(drawBuffer));
+            return accumulator.get();
+        }
+        if (method != AntialiasMethod::Framebuffer)
+            return nullptr;
+        // The driver would not make the float target: client memory from now on.
+        framebufferAccumulation = false;
+    }
+}
+
+bool VrGLViewer::accumulateAll()
+{
+    VrGLPassAccumulator* passes = startAccumulation();
+    if (!passes)
+        return false;
+    for (int pass = 0; pass < JitterCount; pass++) {
+        VrGLViewport volume;
+        jitteredVolume(pass, volume);
+        drawFrame(volume);
+        passes->accumulate();
+    }
+    passes->present();
+    return true;
+}
+
 void VrGLViewer::drawScene()
 {
-    if (options & ViewerAntialias)
-        drawAntialiased();
-    else
+    passesShown = 0;
+    if (!(options & ViewerAntialias)) {
         drawFrame(viewport);
+    } else if (antialiasMethod() == AntialiasMethod::Accumulation) {
+        drawAntialiased();
+        passesShown = JitterCount;
+    } else if (accumulateAll()) {
+        passesShown = JitterCount;
+    } else {
+        drawFrame(viewport);
+    }
+}
+
+bool VrGLViewer::refinesInIdleTime() const
+{
+    return (options & ViewerAntialias) && antialiasMethod() != AntialiasMethod::Accumulation;
+}
+
+bool VrGLViewer::cameraMoving() const
+{
+    switch (mode) {
+    case ModeRotating:
+    case ModeTranslating:
+    case ModeZooming:
+    case ModeViewAngle:
+    case ModeDragging:
+    case ModeTrucking:
+    case ModeGyrating:
+    case ModeLassoSelect:
+    case ModeLassoZoom:
+        return true;
+    default:
+        return drawingTurbo;
+    }
+}
+
+void VrGLViewer::scheduleRefinement()
+{
+    if (app && refinesInIdleTime() && !cameraMoving() && passesShown < JitterCount)
+        app->addChore(this, ViewerIdRefine);
+}
+
+int32_t VrGLViewer::onRefine(VrObject*, VrSelector, void*)
+{
+    // A waiting paint starts the picture again; a moving camera would throw the passes away.
+    if (!refinesInIdleTime() || cameraMoving() || passesShown >= JitterCount || (loop && loop->paintPending(this)))
+        return 1;
+    // A hidden viewer shows nothing to refine; the paint that shows it again starts anew.
+    for (const VrWindow* window = this; window; window = window->getParent())
+        if (!window->isShown())
+            return 1;
+    if (!makeContextCurrent())
+        return 1;
+    bool doubleBuffered = context()->config().doubleBuffer;
+    if (doubleBuffered)
+        glDrawBuffer(GL_BACK);
+    VrGLPassAccumulator* passes = accumulator.get();
+    if (passesShown == 0 || !passes || passes->passes() != passesShown) {
+        passesShown = 0;
+        passes = startAccumulation();
+        if (!passes)
+            return 1;
+    }
+    VrGLViewport volume;
+    jitteredVolume(passesShown, volume);
+    // A pass cut short is not added; the pass is drawn again when the input is handled.
+    if (!drawUnlessInput([&] { drawFrame(volume); })) {
+        scheduleRefinement();
+        return 1;
+    }
+    passes->accumulate();
+    passes->present();
+    passesShown = passes->passes();
+    present(doubleBuffered);
+    scheduleRefinement();
+    return 1;
 }
 
 void VrGLViewer::drawBand()
@@ -174,6 +289,38 @@ void VrGLViewer::drawBand()
     glPopAttrib();
 }
 
+bool VrGLViewer::yieldsToInput()
+{
+    if (yieldAllowed && !frameYielded && loop && loop->urgentInputPending()) {
+        frameYielded = true;
+        yieldCount++;
+    }
+    return frameYielded;
+}
+
+template <typename Draw>
+bool VrGLViewer::drawUnlessInput(Draw&& draw)
+{
+    // The fast frames of a moving camera are short, and stopping them would show nothing.
+    yieldAllowed = !drawingTurbo;
+    frameYielded = false;
+    draw();
+    yieldAllowed = false;
+    const bool stopped = frameYielded;
+    frameYielded = false;
+    return !stopped;
+}
+
+void VrGLViewer::present(bool doubleBuffered)
+{
+    if (bandShown)
+        drawBand();
+    if (doubleBuffered)
+        swapFrameBuffers();
+    else
+        glFlush();
+}
+
 void VrGLViewer::paintNow()
 {
     if (!makeContextCurrent())
@@ -181,13 +328,23 @@ void VrGLViewer::paintNow()
     bool doubleBuffered = context()->config().doubleBuffer;
     if (doubleBuffered)
         glDrawBuffer(GL_BACK);
-    drawScene();
-    if (bandShown)
-        drawBand();
-    if (doubleBuffered)
-        swapFrameBuffers();
-    else
-        glFlush();
+    const bool refining = refinesInIdleTime();
+    // Shown at once, then refined pass by pass while the camera rests.
+    const bool drawn = drawUnlessInput([&] {
+        if (refining)
+            drawFrame(viewport);
+        else
+            drawScene();
+    });
+    if (!drawn) {
+        update();
+        return;
+    }
+    if (refining) {
+        passesShown = 0;
+        scheduleRefinement();
+    }
+    present(doubleBuffered);
     // The context stays current for the next frame: releasing and binding it again every frame
     // costs the driver's set-up each time. It is released when the canvas loses its window.
 }

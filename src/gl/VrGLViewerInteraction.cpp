@@ -107,6 +107,8 @@ void VrGLViewer::setMode(uint8_t m)
         break;
     }
     mode = m;
+    // A camera come to rest goes on refining its antialiased picture.
+    scheduleRefinement();
 }
 
 void VrGLViewer::clampIntoWindow(int32_t& px, int32_t& py) const

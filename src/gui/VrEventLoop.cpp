@@ -646,6 +646,16 @@ void VrEventLoop::invalidate(VrWindow* window, int x, int y, int width, int heig
         paints.push_back(paint);
 }
 
+bool VrEventLoop::urgentInputPending()
+{
+    return source->urgentInputPending();
+}
+
+bool VrEventLoop::paintPending(const VrWindow* window) const
+{
+    return std::any_of(paints.begin(), paints.end(), [window](const Paint& paint) { return paint.window == window; });
+}
+
 namespace {
 
 // A window whose own or an ancestor's state is hidden cannot be seen; showing it maps it, and the

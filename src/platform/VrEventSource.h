@@ -12,6 +12,10 @@ public:
     // True when a native event can be taken without waiting (events the window system
     // library has already read count too); it may still be one that nextEvent skips.
     virtual bool pending() = 0;
+    // True when a press or release of a key or a mouse button, or a message from another client
+    // (a close request of the window manager) waits: what a user waits to see answered, which a
+    // long drawing may stop for. Pointer motion does not count.
+    virtual bool urgentInputPending() = 0;
     // Takes and translates the next native event without waiting. Answers false when none is
     // ready. Events the library has no use for are consumed and skipped.
     virtual bool nextEvent(VrNativeEvent& event) = 0;

@@ -585,3 +585,90 @@ TEST(ShapeDragging, AShapeFollowsThePointerInTheScreenPlane)
 }
 
 }  // namespace
+
+namespace {
+
+// A view that lets the given number of chunks through, then asks the drawing to stop.
+class YieldingView : public TestSceneView {
+public:
+    bool yieldsToInput() override { return chunksLeft-- <= 0; }
+    int chunksLeft = 0;
+};
+
+} // namespace
+
+TEST_F(VerticesDrawing, ALargeLitSetRecompilesOnlyTheChunksThatChangedAndDrawsWhatTheWholeListDraws)
+{
+    constexpr uint32_t Chunk = VrGLVertices::ChunkVertices;
+    constexpr uint32_t Start = 2 * Chunk + 100, Added = 1000;
+    std::vector<VrVector3> all;
+    for (uint32_t i = 0; i < Start + 3 * Added; i++) {
+        const float angle = float(i) * 0.013f, radius = 0.4f + float(i % 977) * 0.0035f;
+        all.push_back({radius * std::cos(angle), radius * std::sin(angle), float(i % 11) * 0.05f - 0.25f});
+    }
+    constexpr uint32_t Options = VerticesPoints | VerticesLines | ShapeDrawSurface | ShapeSmoothShading;
+    VrGLVertices chunked(0, 0, 0, Options, nullptr, 0, 0.15f, 0.05f);
+    chunked.setColourGenerator(&VrGLVertices::rainbowColourGenerator, nullptr);
+    std::vector<VrVector3> points(all.begin(), all.begin() + Start);
+    // Growing twice, then trimmed at the front as the test program trims at its maximum.
+    struct Tick {
+        bool trim;
+        int compiles;
+    } ticks[] = {{false, 6}, {false, 2}, {false, 2}, {true, 6}};
+    uint32_t next = Start;
+    for (size_t t = 0; t < std::size(ticks); t++) {
+        if (t > 0) {
+            if (ticks[t].trim)
+                points.erase(points.begin(), points.begin() + Added);
+            points.insert(points.end(), all.begin() + next, all.begin() + next + Added);
+            next += Added;
+        }
+        chunked.setVertices(points.data(), uint32_t(points.size()));
+        clear(0, 0, 0);
+        resetCompiles();
+        chunked.render(view);
+        // The sphere and the cylinder are compiled at the first drawing as well.
+        EXPECT_EQ(totalCompiles(), ticks[t].compiles + (t == 0 ? 2 : 0)) << "tick " << t;
+        const std::vector<unsigned char> drawn = image(Size);
+
+        VrGLVertices listed(0, 0, 0, Options, points.data(), uint32_t(points.size()), 0.15f, 0.05f);
+        listed.setColourGenerator(&listedRainbow, nullptr);
+        clear(0, 0, 0);
+        listed.render(view);
+        const std::vector<unsigned char> whole = image(Size);
+        EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](unsigned char b) { return b != 0; }), 3000);
+        EXPECT_TRUE(drawn == whole) << "tick " << t;
+        // The cylinders' pass stops before the last vertex, where the rainbow lets its state go.
+        VrFloatColour unused;
+        void* state = listed.generatorContext();
+        VrGLVertices::rainbowColourGenerator(unused, listed, view, listed.vertexCount() - 1, &state);
+    }
+
+    // A frame that yields after three runs of spheres has compiled the one of them that grew; the
+    // next frame compiles the new run and the two runs of cylinders that changed.
+    YieldingView yielding;
+    yielding.shareListsWith(view);
+    points.insert(points.end(), all.begin(), all.begin() + Chunk);
+    chunked.setVertices(points.data(), uint32_t(points.size()));
+    resetCompiles();
+    yielding.chunksLeft = 3;
+    chunked.render(yielding);
+    EXPECT_EQ(totalCompiles(), 1);
+    resetCompiles();
+    chunked.render(view);
+    EXPECT_EQ(totalCompiles(), 3);
+
+    // Shrunk below a chunk, the set draws from its one list and gives the chunks' names back:
+    // four runs of spheres and four of cylinders, deleted at the drawing after.
+    auto listsAlive = [] {
+        int alive = 0;
+        for (GLuint name = 1; name < 4096; name++)
+            alive += glIsList(name) ? 1 : 0;
+        return alive;
+    };
+    const int before = listsAlive();
+    chunked.setVertices(points.data(), 1000);
+    chunked.render(view);
+    chunked.render(view);
+    EXPECT_EQ(listsAlive(), before - 8);
+}

@@ -19,6 +19,7 @@ public:
                      VrX11DragAndDrop* dragAndDrop);
 
     bool pending() override;
+    bool urgentInputPending() override;
     bool nextEvent(VrNativeEvent& event) override;
     VrWaitResult wait(int timeoutMs, VrWaitInput* inputs, int inputCount) override;
     void wake() override { waiter.wake(); }
