@@ -18,6 +18,8 @@ public:
     std::map<uint16_t, bool> checked;
 };
 
+using Pixels = VrTestPixels;
+
 class MenusTest : public VrGuiTest {
 protected:
     MenusTest() : VrGuiTest("menus") {}
