@@ -107,6 +107,8 @@ private:
     int32_t numVisible = DefaultVisible;
     // The press went into the list, so its release may choose.
     bool pressed = false;
+    // Return went down while the list had the keys.
+    bool returnHeld = false;
     uint32_t textColor = 0;
     uint32_t selBackColor = 0;
     uint32_t selTextColor = 0;

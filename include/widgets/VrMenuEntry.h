@@ -104,4 +104,6 @@ private:
     // The window whose accelerator table holds the accelerator; cleared when it goes.
     std::unique_ptr<VrEventLoop::Watch> accelOwner;
     bool keysAdded = false;
+    // An activation key or the mnemonic went down on this entry.
+    bool keyHeld = false;
 };

@@ -403,6 +403,7 @@ int32_t VrList::onKeyPress(VrObject*, VrSelector, void* data)
         return 1;
     case VrKey::Return:
     case VrKey::KP_Enter:
+        returnHeld = true;
         return 1;
     default:
         return 0;
@@ -416,8 +417,11 @@ int32_t VrList::onKeyRelease(VrObject*, VrSelector, void* data)
         return 0;
     if (target && target->handleGuarded(this, vrSelector(MsgKeyRelease, message), data))
         return 1;
-    if ((uint32_t(event->code) == VrKey::Return || uint32_t(event->code) == VrKey::KP_Enter) && current >= 0) {
-        tell(MsgCommand, current);
+    if (uint32_t(event->code) == VrKey::Return || uint32_t(event->code) == VrKey::KP_Enter) {
+        // Only a Return pressed here: the one that dropped a list ends over it.
+        if (returnHeld && current >= 0)
+            tell(MsgCommand, current);
+        returnHeld = false;
         return 1;
     }
     return 0;
@@ -425,10 +429,12 @@ int32_t VrList::onKeyRelease(VrObject*, VrSelector, void* data)
 
 int32_t VrList::onFocusChange(VrObject* sender, VrSelector selector, void* data)
 {
-    if (vrSelectorType(selector) == MsgFocusIn)
+    if (vrSelectorType(selector) == MsgFocusIn) {
         VrFrame::onFocusIn(sender, selector, data);
-    else
+    } else {
         VrFrame::onFocusOut(sender, selector, data);
+        returnHeld = false;
+    }
     update();
     return 1;
 }

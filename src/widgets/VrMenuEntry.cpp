@@ -211,6 +211,7 @@ void VrMenuEntry::setFocus()
 
 void VrMenuEntry::killFocus()
 {
+    keyHeld = false;
     bool before = isHighlighted();
     VrWindow::killFocus();
     if (before)
@@ -346,8 +347,10 @@ int32_t VrMenuEntry::onKeyPress(VrObject*, VrSelector, void* data)
     const VrEventRecord* event = vrEventOf(data);
     if (!event || !isEnabled())
         return 0;
-    if (isActivation(uint32_t(event->code)))
+    if (isActivation(uint32_t(event->code))) {
+        keyHeld = true;
         return 1;
+    }
     // Left in a cascade's pane goes back to the cascade.
     if (uint32_t(event->code) == VrKey::Left || uint32_t(event->code) == VrKey::KP_Left) {
         VrPopup* own = pane();
@@ -367,7 +370,12 @@ int32_t VrMenuEntry::onKeyRelease(VrObject*, VrSelector selector, void* data)
     if (!isEnabled())
         return 0;
     if (vrSelectorId(selector) == IdHotKey || (event && isActivation(uint32_t(event->code)))) {
-        activate();
+        // Only the release of a key pressed here: the Return that opened the menu elsewhere
+        // ends over the pane and must not choose its first entry.
+        if (keyHeld) {
+            keyHeld = false;
+            activate();
+        }
         return 1;
     }
     return 0;
@@ -375,8 +383,10 @@ int32_t VrMenuEntry::onKeyRelease(VrObject*, VrSelector selector, void* data)
 
 int32_t VrMenuEntry::onHotKeyPress(VrObject*, VrSelector, void*)
 {
-    if (isEnabled())
+    if (isEnabled()) {
         setFocus();
+        keyHeld = true;
+    }
     return 1;
 }
 

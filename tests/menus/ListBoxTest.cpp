@@ -200,6 +200,16 @@ TEST_F(ComboBoxTest, TheStaticStyleCannotBeEditedAndAClickOnTheTextDrops)
     tap(VrKey::Down);
     EXPECT_EQ(combo->getCurrentItem(), 1);
     EXPECT_EQ(target.texts(MsgCommand), std::vector<std::string>{"Pattern 1 (*.p1)"});
+    // Return drops the list and chooses nothing until the next Return.
+    tap(VrKey::Return);
+    EXPECT_TRUE(runUntil([&] { return combo->isListShown(); }));
+    settle();
+    EXPECT_TRUE(combo->isListShown());
+    EXPECT_EQ(target.texts(MsgCommand).size(), 1u);
+    tap(VrKey::Down);
+    tap(VrKey::Return);
+    EXPECT_TRUE(runUntil([&] { return !combo->isListShown(); }));
+    EXPECT_EQ(target.texts(MsgCommand), (std::vector<std::string>{"Pattern 1 (*.p1)", "Pattern 2 (*.p2)"}));
     combo->setText("Any text");
     EXPECT_EQ(combo->getText(), VrString("Any text"));
 }

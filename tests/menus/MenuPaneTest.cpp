@@ -301,4 +301,19 @@ TEST_F(MenuPaneTest, AMenuButtonOpensBelowAndTakesADragRelease)
     EXPECT_TRUE(runUntil([&] { return !pane->isShown(); }));
     EXPECT_EQ(chosen().size(), 1u);
     EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
+
+    // From the keys: Return opens it with the first entry lit, and chooses nothing yet; the
+    // next Return chooses that entry.
+    peer.movePointer(1000, 900);
+    menuButton->setFocus();
+    settle();
+    tap(VrKey::Return);
+    EXPECT_TRUE(runUntil([&] { return pane->isShown() && open->isHighlighted(); }));
+    settle();
+    EXPECT_TRUE(pane->isShown());
+    EXPECT_EQ(chosen().size(), 1u);
+    tap(VrKey::Return);
+    EXPECT_TRUE(runUntil([&] { return !pane->isShown(); }));
+    EXPECT_EQ(chosen().back(), vrSelector(MsgCommand, 1));
+    EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
 }
