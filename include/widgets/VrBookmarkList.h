@@ -44,6 +44,12 @@ public:
     void setTarget(VrObject* newTarget) { target = newTarget; }
     void setSelector(uint16_t newSelector) { message = newSelector; }
 
+    // The separator and the entries are written as links: the pane owns them. A loaded list
+    // reads its paths from the running application's settings.
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
+
     int32_t onCmdClear(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdBookmark(VrObject* sender, VrSelector selector, void* data);
 

@@ -70,6 +70,13 @@ public:
     VrList* getList() const { return list; }
     VrPopup* getPane() const { return pane; }
 
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+    // The drop list's pop-up is the box's own; the field and the arrow are its children.
+    void claimLoaded(VrLoadCheck& check) const override;
+    void checkLoaded(const VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
+
     int32_t onFieldPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onFieldKeyPress(VrObject* sender, VrSelector selector, void* data);
     int32_t onFieldText(VrObject* sender, VrSelector selector, void* data);

@@ -29,6 +29,12 @@ public:
     // The path of the ancestor an entry of the list stands for.
     VrString getItemPath(int32_t index) const;
 
+    // The two folder icons are the box's own.
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+    void claimLoaded(VrLoadCheck& check) const override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
+
 protected:
     VrDirBox() = default;
     void itemChosen(int32_t index) override;

@@ -13,6 +13,7 @@
 
 class VrFont;
 class VrImage;
+class VrStream;
 
 inline constexpr uint32_t ListBrowseSelect = 0;       // the current item is the selected one
 inline constexpr uint32_t ListSingleSelect = 0x100000; // one item or none; a click toggles
@@ -28,6 +29,8 @@ public:
     static constexpr int32_t DefaultVisible = 8;
     // Rows moved by one notch of the wheel.
     static constexpr int32_t WheelRows = 3;
+    // Lists loaded from a stream may not hold more.
+    static constexpr uint32_t MaxLoadItems = 1u << 20;
 
     VrList(VrWindow* parent, VrObject* target = nullptr, uint16_t selector = 0, uint32_t opts = ListNormal,
            int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0);
@@ -73,6 +76,10 @@ public:
     int32_t getItemAt(int32_t y) const;
     // Rows that fit in the window now.
     int32_t rowsShown() const;
+
+    // The icons are written as links.
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
 
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeftButtonPress(VrObject* sender, VrSelector selector, void* data);

@@ -32,6 +32,11 @@ public:
     void openMenu();
     void closeMenu();
 
+    // The pane is written as a link, not as a part.
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
+
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);

@@ -25,6 +25,11 @@ public:
     // (px, py) in the coordinates of the entry's pane; the open sub-pane counts as the entry.
     bool contains(int32_t px, int32_t py) const override;
 
+    // The sub-pane is written as a link, not as a part.
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+    void forgetLoadedLinks(const VrLoadCheck& check) override;
+
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
     int32_t onLeave(VrObject* sender, VrSelector selector, void* data);
     int32_t onMotion(VrObject* sender, VrSelector selector, void* data);

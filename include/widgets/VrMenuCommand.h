@@ -25,6 +25,9 @@ public:
     void setCheck(uint8_t value);
     uint8_t getCheck() const { return check; }
 
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
+
     int32_t onCmdCheck(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdUncheck(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdUnknown(VrObject* sender, VrSelector selector, void* data);

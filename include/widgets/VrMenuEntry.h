@@ -12,6 +12,7 @@
 
 class VrDC;
 class VrFont;
+class VrStream;
 
 class VrMenuEntry : public VrWindow {
     VR_DECLARE(VrMenuEntry)
@@ -53,6 +54,10 @@ public:
     uint32_t getAccelCode() const { return accelCode; }
     // Under the pointer or the keys: its pane's focus child.
     bool isHighlighted() const;
+
+    void save(VrStream& stream) const override;
+    // The keys go back into their tables when the loaded entry is created.
+    void load(VrStream& stream) override;
 
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onEnter(VrObject* sender, VrSelector selector, void* data);
@@ -104,6 +109,7 @@ private:
     // The window whose accelerator table holds the accelerator; cleared when it goes.
     std::unique_ptr<VrEventLoop::Watch> accelOwner;
     bool keysAdded = false;
+    bool loadedKeys = false;
     // An activation key or the mnemonic went down on this entry.
     bool keyHeld = false;
 };

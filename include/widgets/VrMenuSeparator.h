@@ -14,6 +14,8 @@ public:
 
     int32_t getDefaultWidth() override;
     int32_t getDefaultHeight() override;
+    void save(VrStream& stream) const override;
+    void load(VrStream& stream) override;
 
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onButton(VrObject* sender, VrSelector selector, void* data);

@@ -7,6 +7,7 @@
 #include "VrMenuSeparator.h"
 #include "VrOutput.h"
 #include "VrRegistry.h"
+#include "VrStream.h"
 
 #include <algorithm>
 
@@ -57,6 +58,38 @@ VrBookmarkList::VrBookmarkList(VrApp* application, VrMenuPane* pane, VrObject* t
 // The entries belong to the pane, which deletes them.
 VrBookmarkList::~VrBookmarkList() = default;
 
+void VrBookmarkList::save(VrStream& stream) const
+{
+    VrObject::save(stream);
+    stream.saveObject(target);
+    stream << message << group;
+    stream.saveObject(separator);
+    for (const VrMenuCommand* entry : entries)
+        stream.saveObject(entry);
+}
+
+void VrBookmarkList::load(VrStream& stream)
+{
+    VrObject::load(stream);
+    stream.loadObject(target);
+    stream >> message >> group;
+    stream.loadObject(separator);
+    for (VrMenuCommand*& entry : entries)
+        stream.loadObject(entry);
+    app = VrApp::instance();
+    if (app && !group.isEmpty())
+        readSettings();
+}
+
+void VrBookmarkList::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrObject::forgetLoadedLinks(check);
+    target = nullptr;
+    separator = nullptr;
+    for (VrMenuCommand*& entry : entries)
+        entry = nullptr;
+}
+
 void VrBookmarkList::readSettings()
 {
     paths.clear();
@@ -70,6 +103,8 @@ void VrBookmarkList::readSettings()
 
 void VrBookmarkList::writeSettings() const
 {
+    if (!app)
+        return;
     app->reg().deleteSection(group.text());
     for (size_t i = 0; i < paths.size(); ++i)
         app->reg().writeStringEntry(group.text(), keyOf(int32_t(i)).text(), paths[i].text());
@@ -77,8 +112,12 @@ void VrBookmarkList::writeSettings() const
 
 void VrBookmarkList::showEntries()
 {
+    if (!separator)
+        return;
     for (int32_t i = 0; i < MaxBookmarks; ++i) {
         VrMenuCommand* entry = entries[i];
+        if (!entry)
+            continue;
         if (i < int32_t(paths.size())) {
             entry->setText(labelOf(paths[size_t(i)]));
             entry->show();
@@ -110,7 +149,8 @@ void VrBookmarkList::appendBookmark(const VrString& path)
 void VrBookmarkList::clearBookmarks()
 {
     paths.clear();
-    app->reg().deleteSection(group.text());
+    if (app)
+        app->reg().deleteSection(group.text());
     showEntries();
 }
 

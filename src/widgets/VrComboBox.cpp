@@ -7,9 +7,11 @@
 #include "VrEventRecord.h"
 #include "VrKeys.h"
 #include "VrList.h"
+#include "VrLoadCheck.h"
 #include "VrOutput.h"
 #include "VrPopup.h"
 #include "VrRootWindow.h"
+#include "VrStream.h"
 #include "VrTextField.h"
 
 #include <algorithm>
@@ -49,13 +51,61 @@ VrComboBox::~VrComboBox()
 void VrComboBox::create()
 {
     VrPacker::create();
-    pane->create();
+    if (pane)
+        pane->create();
 }
 
 void VrComboBox::detach()
 {
     VrPacker::detach();
-    pane->detach();
+    if (pane)
+        pane->detach();
+}
+
+void VrComboBox::save(VrStream& stream) const
+{
+    VrPacker::save(stream);
+    stream.saveObject(field);
+    stream.saveObject(arrow);
+    stream.saveObject(pane);
+    stream.saveObject(list);
+    stream << current << numVisible;
+}
+
+void VrComboBox::load(VrStream& stream)
+{
+    VrPacker::load(stream);
+    stream.loadObject(field);
+    stream.loadObject(arrow);
+    stream.loadObject(pane);
+    stream.loadObject(list);
+    stream >> current >> numVisible;
+    numVisible = std::max(numVisible, 1);
+}
+
+void VrComboBox::claimLoaded(VrLoadCheck& check) const
+{
+    VrPacker::claimLoaded(check);
+    check.claim(pane, this);
+}
+
+void VrComboBox::checkLoaded(const VrLoadCheck& check) const
+{
+    VrPacker::checkLoaded(check);
+    if (!field || !arrow || !pane || !list || field->getParent() != this || arrow->getParent() != this ||
+        list->getParent() != pane || pane->getOwner() != this)
+        VrLoadCheck::refuse(__FILE__, __LINE__, className());
+    if (current < -1 || current >= list->getNumItems())
+        VrLoadCheck::refuse(__FILE__, __LINE__, className());
+}
+
+void VrComboBox::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrPacker::forgetLoadedLinks(check);
+    field = nullptr;
+    arrow = nullptr;
+    pane = nullptr;
+    list = nullptr;
 }
 
 int32_t VrComboBox::getDefaultWidth()

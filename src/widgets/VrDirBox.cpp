@@ -6,7 +6,9 @@
 #include "VrFolderIcons.h"
 #include "VrImage.h"
 #include "VrList.h"
+#include "VrLoadCheck.h"
 #include "VrOutput.h"
+#include "VrStream.h"
 
 VR_IMPLEMENT(VrDirBox, VrComboBox)
 
@@ -41,10 +43,47 @@ VrDirBox::VrDirBox(VrWindow* parent, VrObject* tgt, uint16_t selector, uint32_t 
 
 VrDirBox::~VrDirBox() = default;
 
+void VrDirBox::save(VrStream& stream) const
+{
+    VrComboBox::save(stream);
+    stream << directory;
+    stream.saveObject(closedIcon.get());
+    stream.saveObject(openIcon.get());
+}
+
+void VrDirBox::load(VrStream& stream)
+{
+    VrComboBox::load(stream);
+    stream >> directory;
+    VrImage* closed = nullptr;
+    VrImage* open = nullptr;
+    stream.loadObject(closed);
+    stream.loadObject(open);
+    closedIcon.reset(closed);
+    openIcon.reset(open);
+}
+
+void VrDirBox::claimLoaded(VrLoadCheck& check) const
+{
+    VrComboBox::claimLoaded(check);
+    check.claim(closedIcon.get(), this);
+    check.claim(openIcon.get(), this);
+}
+
+void VrDirBox::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrComboBox::forgetLoadedLinks(check);
+    // The load that made them deletes them.
+    (void)closedIcon.release();
+    (void)openIcon.release();
+}
+
 void VrDirBox::create()
 {
-    closedIcon->create();
-    openIcon->create();
+    if (closedIcon)
+        closedIcon->create();
+    if (openIcon)
+        openIcon->create();
     VrComboBox::create();
 }
 

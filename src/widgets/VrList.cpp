@@ -8,7 +8,9 @@
 #include "VrFont.h"
 #include "VrImage.h"
 #include "VrKeys.h"
+#include "VrIOException.h"
 #include "VrOutput.h"
+#include "VrStream.h"
 
 #include <algorithm>
 
@@ -40,6 +42,48 @@ VrList::VrList(VrWindow* parent, VrObject* tgt, uint16_t selector, uint32_t opts
 }
 
 VrList::~VrList() = default;
+
+void VrList::save(VrStream& stream) const
+{
+    VrFrame::save(stream);
+    stream << uint32_t(items.size());
+    for (const Item& item : items) {
+        stream << item.text;
+        stream.saveObject(item.icon);
+        stream << item.indent;
+    }
+    stream << current << selected << top << numVisible << textColor << selBackColor << selTextColor;
+}
+
+void VrList::load(VrStream& stream)
+{
+    VrFrame::load(stream);
+    uint32_t count = 0;
+    stream >> count;
+    // The count comes from outside: a corrupt one must not ask for an absurd list.
+    if (count > MaxLoadItems)
+        throw VrIOException(__FILE__, __LINE__, "VrList::load: corrupt item count");
+    items.clear();
+    for (uint32_t i = 0; i < count && stream.status() == VrStream::StatusOk; ++i) {
+        Item item;
+        stream >> item.text;
+        stream.loadObject(item.icon);
+        stream >> item.indent;
+        item.indent = std::max(item.indent, 0);
+        items.push_back(item);
+    }
+    stream >> current >> selected >> top >> numVisible >> textColor >> selBackColor >> selTextColor;
+    auto fit = [&](int32_t& index) {
+        if (index < -1 || index >= getNumItems())
+            index = -1;
+    };
+    fit(current);
+    fit(selected);
+    top = std::clamp(top, 0, std::max(0, getNumItems() - 1));
+    numVisible = std::max(numVisible, 1);
+    if (app)
+        font = app->getNormalFont();
+}
 
 void VrList::create()
 {

@@ -8,6 +8,7 @@
 #include "VrKeys.h"
 #include "VrMenuPane.h"
 #include "VrRootWindow.h"
+#include "VrStream.h"
 
 VR_MESSAGE_MAP(VrMenuButton) = {
     VR_MAP(MsgPaint, 0, &VrMenuButton::onPaint),
@@ -52,6 +53,26 @@ void VrMenuButton::setMenu(VrMenuPane* pane)
 VrMenuPane* VrMenuButton::getMenu() const
 {
     return menuWatch ? static_cast<VrMenuPane*>(menuWatch->get()) : nullptr;
+}
+
+void VrMenuButton::save(VrStream& stream) const
+{
+    VrLabel::save(stream);
+    stream.saveObject(getMenu());
+}
+
+void VrMenuButton::load(VrStream& stream)
+{
+    VrLabel::load(stream);
+    VrMenuPane* pane = nullptr;
+    stream.loadObject(pane);
+    setMenu(pane);
+}
+
+void VrMenuButton::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrLabel::forgetLoadedLinks(check);
+    menuWatch.reset();
 }
 
 bool VrMenuButton::isOpen() const

@@ -7,6 +7,7 @@
 #include "VrKeys.h"
 #include "VrMenuPane.h"
 #include "VrRootWindow.h"
+#include "VrStream.h"
 
 VR_MESSAGE_MAP(VrMenuCascade) = {
     VR_MAP(MsgEnter, 0, &VrMenuCascade::onEnter),
@@ -43,6 +44,26 @@ void VrMenuCascade::setSubPane(VrMenuPane* sub)
 VrMenuPane* VrMenuCascade::getSubPane() const
 {
     return subPaneWatch ? static_cast<VrMenuPane*>(subPaneWatch->get()) : nullptr;
+}
+
+void VrMenuCascade::save(VrStream& stream) const
+{
+    VrMenuEntry::save(stream);
+    stream.saveObject(getSubPane());
+}
+
+void VrMenuCascade::load(VrStream& stream)
+{
+    VrMenuEntry::load(stream);
+    VrMenuPane* sub = nullptr;
+    stream.loadObject(sub);
+    setSubPane(sub);
+}
+
+void VrMenuCascade::forgetLoadedLinks(const VrLoadCheck& check)
+{
+    VrMenuEntry::forgetLoadedLinks(check);
+    subPaneWatch.reset();
 }
 
 bool VrMenuCascade::isOpen() const

@@ -2,6 +2,7 @@
 #include "VrMenuCommand.h"
 
 #include "VrDC.h"
+#include "VrStream.h"
 
 VR_IMPLEMENT(VrMenuCommand, VrMenuEntry)
 
@@ -36,6 +37,20 @@ void VrMenuMarked::setCheck(uint8_t value)
         check = value;
         update();
     }
+}
+
+void VrMenuMarked::save(VrStream& stream) const
+{
+    VrMenuCommand::save(stream);
+    stream << check;
+}
+
+void VrMenuMarked::load(VrStream& stream)
+{
+    VrMenuCommand::load(stream);
+    stream >> check;
+    if (check > Unknown)
+        check = Checked;
 }
 
 int32_t VrMenuMarked::onCmdCheck(VrObject*, VrSelector, void*)

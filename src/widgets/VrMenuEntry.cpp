@@ -11,6 +11,7 @@
 #include "VrKeys.h"
 #include "VrLabel.h"
 #include "VrPopup.h"
+#include "VrStream.h"
 
 #include <algorithm>
 #include <cstring>
@@ -189,6 +190,33 @@ void VrMenuEntry::create()
 {
     VrWindow::create();
     font->create();
+    // A loaded entry puts its keys in again, now that its pane and owner are known.
+    if (loadedKeys) {
+        loadedKeys = false;
+        removeKeys();
+        addKeys();
+    }
+}
+
+void VrMenuEntry::save(VrStream& stream) const
+{
+    VrWindow::save(stream);
+    stream << label << accelText << help << mnemonic << hotOffset << accelCode;
+    stream << textColor << selBackColor << selTextColor << hiliteColor << shadowColor;
+}
+
+void VrMenuEntry::load(VrStream& stream)
+{
+    VrWindow::load(stream);
+    stream >> label >> accelText >> help >> mnemonic >> hotOffset >> accelCode;
+    stream >> textColor >> selBackColor >> selTextColor >> hiliteColor >> shadowColor;
+    if (hotOffset >= label.length())
+        hotOffset = -1;
+    if (app)
+        font = app->getNormalFont();
+    // The loaded tables name the entry: it takes its keys out of them when it goes.
+    keysAdded = true;
+    loadedKeys = true;
 }
 
 bool VrMenuEntry::canFocus() const

@@ -4,6 +4,7 @@
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventRecord.h"
+#include "VrStream.h"
 
 VR_MESSAGE_MAP(VrMenuSeparator) = {
     VR_MAP(MsgPaint, 0, &VrMenuSeparator::onPaint),
@@ -21,6 +22,18 @@ VrMenuSeparator::VrMenuSeparator(VrWindow* paneWindow, uint32_t opts) : VrWindow
     hiliteColor = app->getHiliteColor();
     shadowColor = app->getShadowColor();
     defaultCursor = dragCursor = app->getCursor(VrApp::CursorRightArrow);
+}
+
+void VrMenuSeparator::save(VrStream& stream) const
+{
+    VrWindow::save(stream);
+    stream << hiliteColor << shadowColor;
+}
+
+void VrMenuSeparator::load(VrStream& stream)
+{
+    VrWindow::load(stream);
+    stream >> hiliteColor >> shadowColor;
 }
 
 int32_t VrMenuSeparator::getDefaultWidth()
