@@ -263,6 +263,16 @@ TEST_F(MenuPaneTest, ACascadeOpensBesideItAndClosesWithTheChain)
     tap(VrKey::Escape);
     EXPECT_TRUE(runUntil([&] { return !sub->isShown() && !pane->isShown(); }));
     EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
+
+    // At the right edge of the screen the sub-pane opens to the left of its pane.
+    pane->popup(1280 - pane->getDefaultWidth() - 10, 300);
+    settle();
+    hover(cascade, 10, cascade->getHeight() / 2);
+    EXPECT_TRUE(runUntil([&] { return sub->isShown(); }));
+    EXPECT_EQ(sub->getX(), pane->getX() - sub->getWidth());
+    EXPECT_EQ(sub->getY(), pane->getY() + cascade->getY());
+    tap(VrKey::Escape);
+    EXPECT_TRUE(runUntil([&] { return !sub->isShown() && !pane->isShown(); }));
     delete cascade;
     delete sub;
 }
