@@ -33,7 +33,7 @@ public:
     static constexpr int32_t DefaultVisible = 5;
 
     VrComboBox(VrWindow* parent, int32_t columns, VrObject* target = nullptr, uint16_t selector = 0,
-               uint32_t opts = ComboBoxNormal | 0x5000, int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0,
+               uint32_t opts = ComboBoxNormal | FrameThickSunken, int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0,
                int32_t pl = 2, int32_t pr = 2, int32_t pt = 2, int32_t pb = 2);
     // Takes the drop list down and deletes it.
     ~VrComboBox() override;

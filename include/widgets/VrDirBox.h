@@ -16,7 +16,7 @@ public:
     // The indent of each level below the root.
     static constexpr int32_t LevelIndent = 8;
 
-    VrDirBox(VrWindow* parent, VrObject* target = nullptr, uint16_t selector = 0, uint32_t opts = 0x5000,
+    VrDirBox(VrWindow* parent, VrObject* target = nullptr, uint16_t selector = 0, uint32_t opts = FrameThickSunken,
              int32_t x = 0, int32_t y = 0, int32_t w = 0, int32_t h = 0, int32_t pl = 2, int32_t pr = 2,
              int32_t pt = 2, int32_t pb = 2);
     ~VrDirBox() override;

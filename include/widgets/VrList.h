@@ -18,7 +18,7 @@ class VrStream;
 inline constexpr uint32_t ListBrowseSelect = 0;       // the current item is the selected one
 inline constexpr uint32_t ListSingleSelect = 0x100000; // one item or none; a click toggles
 inline constexpr uint32_t ListTrackPointer = 0x200000; // the current item follows the pointer (drop lists)
-inline constexpr uint32_t ListNormal = 0x5000;         // FrameThickSunken
+inline constexpr uint32_t ListNormal = FrameThickSunken;
 
 class VrList : public VrFrame {
     VR_DECLARE(VrList)

@@ -12,7 +12,7 @@ class VrMenuPane;
 
 // Shares its bits with VrButton's: a toolbar menu button is flat until the pointer is over it.
 inline constexpr uint32_t MenuButtonToolbar = 0x2000000;
-inline constexpr uint32_t MenuButtonNormal = 0x6000 | IconBeforeText;  // FrameThickRaised
+inline constexpr uint32_t MenuButtonNormal = FrameThickRaised | IconBeforeText;
 
 class VrMenuButton : public VrLabel {
     VR_DECLARE(VrMenuButton)

@@ -12,6 +12,22 @@
 #include "VrMenuPane.h"
 #include "VrMenuSeparator.h"
 
+namespace {
+
+// What a status line would do: ask for the help text and keep the answer.
+class HelpLine : public VrObject {
+public:
+    int32_t handleDefault(VrObject*, VrSelector selector, void* data) override
+    {
+        if (selector == vrSelector(MsgCommand, VrWindow::IdSetStringValue) && data)
+            text = *static_cast<const VrString*>(data);
+        return 1;
+    }
+    VrString text;
+};
+
+} // namespace
+
 class MenuPaneTest : public MenusTest {
 protected:
     void SetUp() override
@@ -85,6 +101,11 @@ TEST_F(MenuPaneTest, HoverHighlightsAndAClickChoosesAndCloses)
     hover(open, 10, open->getHeight() / 2);
     EXPECT_TRUE(runUntil([&] { return open->isHighlighted() && !save->isHighlighted(); }));
     EXPECT_EQ(countColour(save, lit), 0);
+    // The lit entry gives its help text to a status line; one without help gives none.
+    HelpLine status;
+    EXPECT_EQ(open->handle(&status, vrSelector(MsgQueryHelp, 0), nullptr), 1);
+    EXPECT_EQ(status.text, VrString("Opens a file."));
+    EXPECT_EQ(save->handle(&status, vrSelector(MsgQueryHelp, 0), nullptr), 0);
     clickAt(open, 10, open->getHeight() / 2);
     EXPECT_TRUE(runUntil([&] { return !pane->isShown(); }));
     EXPECT_EQ(chosen(), std::vector<VrSelector>{vrSelector(MsgCommand, 1)});
