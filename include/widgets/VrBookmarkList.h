@@ -4,10 +4,12 @@
 // clear command removes them all from the pane and the settings.
 #pragma once
 
+#include "VrEventLoop.h"
 #include "VrObject.h"
 #include "VrString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class VrApp;
@@ -30,6 +32,7 @@ public:
     // Adds the separator and the entries to the pane, and reads the settings group.
     VrBookmarkList(VrApp* app, VrMenuPane* pane, VrObject* target, uint16_t selector,
                    const char* group = "Visited Directories");
+    // The pane keeps the entries; while it is there they are told to send nothing more here.
     ~VrBookmarkList() override;
 
     // Puts the path first; one already there moves to the front; the oldest beyond the
@@ -69,4 +72,6 @@ private:
     std::vector<VrString> paths;
     VrMenuSeparator* separator = nullptr;
     VrMenuCommand* entries[MaxBookmarks] = {};
+    // The pane the entries were made in; cleared when it goes.
+    std::unique_ptr<VrEventLoop::Watch> paneWatch;
 };

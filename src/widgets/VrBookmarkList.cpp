@@ -51,12 +51,18 @@ VrBookmarkList::VrBookmarkList(VrApp* application, VrMenuPane* pane, VrObject* t
     separator = new VrMenuSeparator(pane);
     for (int32_t i = 0; i < MaxBookmarks; ++i)
         entries[i] = new VrMenuCommand(pane, VrString(), this, uint16_t(IdBookmark + i));
+    if (VrEventLoop* loop = app ? app->eventLoop() : nullptr)
+        paneWatch = std::make_unique<VrEventLoop::Watch>(*loop, pane);
     readSettings();
     showEntries();
 }
 
-// The entries belong to the pane, which deletes them.
-VrBookmarkList::~VrBookmarkList() = default;
+VrBookmarkList::~VrBookmarkList()
+{
+    if (paneWatch && paneWatch->alive())
+        for (VrMenuCommand* entry : entries)
+            entry->setTarget(nullptr);
+}
 
 void VrBookmarkList::save(VrStream& stream) const
 {

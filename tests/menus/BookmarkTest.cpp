@@ -131,6 +131,16 @@ TEST_F(BookmarkTest, KeptInTheSettingsFileAcrossApplicationInstances)
     EXPECT_EQ(bookmarks->getNumBookmarks(), 0);
 }
 
+TEST_F(BookmarkTest, EntriesOutlivingTheListSendNothing)
+{
+    bookmarks->appendBookmark("/var/tmp");
+    VrMenuCommand* entry = bookmarks->getEntry(0);
+    bookmarks.reset();
+    EXPECT_EQ(entry->getTarget(), nullptr);
+    entry->handle(nullptr, vrSelector(MsgKeyRelease, VrWindow::IdAccel), nullptr);
+    EXPECT_TRUE(target.got.empty());
+}
+
 TEST_F(BookmarkTest, ChoosingOneSendsItsPathEvenWithMenuCharacters)
 {
     const VrString odd = "/tmp/R&D\tnotes/ünï";
