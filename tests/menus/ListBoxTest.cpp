@@ -181,6 +181,18 @@ TEST_F(ComboBoxTest, TheArrowDropsTheListAndAChoiceSendsTheText)
     EXPECT_TRUE(runUntil([&] { return !combo->isListShown(); }));
     EXPECT_EQ(combo->getCurrentItem(), 3);
     EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
+
+    // Pressed on the arrow, dragged into the list and released on an entry: that one.
+    moveTo(combo->getArrow(), 5, 5);
+    button(true);
+    EXPECT_TRUE(runUntil([&] { return combo->isListShown(); }));
+    hover(list, 20, list->getBorderWidth() + list->getItemHeight() / 2);
+    EXPECT_TRUE(runUntil([&] { return list->getCurrentItem() == 0; }));
+    button(false);
+    EXPECT_TRUE(runUntil([&] { return !combo->isListShown(); }));
+    EXPECT_EQ(combo->getCurrentItem(), 0);
+    EXPECT_EQ(target.texts(MsgCommand).back(), "Pattern 0 (*.p0)");
+    EXPECT_TRUE(runUntil([&] { return peer.pointerFree(); }));
 }
 
 TEST_F(ComboBoxTest, TheStaticStyleCannotBeEditedAndAClickOnTheTextDrops)
