@@ -2,7 +2,8 @@
 // background. In every update pass it asks the window under the pointer for its tip
 // (MsgQueryTip); once the pointer has rested on a window that has one for the application's
 // tip pause, the tip shows next to the pointer, kept on the screen. It goes as soon as the
-// window under the pointer has no tip to give: the pointer left it or pressed on it.
+// window under the pointer has no tip to give (the pointer left it or pressed on it), or
+// after the application's tip time, and then comes back only from another window.
 #pragma once
 
 #include "VrEventLoop.h"
@@ -19,6 +20,7 @@ class VrToolTip : public VrTipShell {
 public:
     enum : uint16_t {
         IdTipShow = VrTipShell::IdLast,  // timer: the pointer rested long enough
+        IdTipHide,                       // timer: the tip was shown long enough
         IdLast,
     };
 
@@ -44,6 +46,7 @@ public:
     int32_t onPaint(VrObject* sender, VrSelector selector, void* data);
     int32_t onUpdate(VrObject* sender, VrSelector selector, void* data);
     int32_t onTipShow(VrObject* sender, VrSelector selector, void* data);
+    int32_t onTipHide(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdSetStringValue(VrObject* sender, VrSelector selector, void* data);
 
 protected:
@@ -64,4 +67,6 @@ private:
     uint32_t textColor = 0;
     // The window whose tip is waiting for the pause to end; cleared when it goes.
     std::unique_ptr<VrEventLoop::Watch> waitingFor;
+    // The window whose tip was shown for the whole tip time; cleared when it goes.
+    std::unique_ptr<VrEventLoop::Watch> expiredFor;
 };

@@ -14,6 +14,7 @@ VR_MESSAGE_MAP(VrToolTip) = {
     VR_MAP(MsgPaint, 0, &VrToolTip::onPaint),
     VR_MAP(MsgUpdate, 0, &VrToolTip::onUpdate),
     VR_MAP(MsgTimeout, VrToolTip::IdTipShow, &VrToolTip::onTipShow),
+    VR_MAP(MsgTimeout, VrToolTip::IdTipHide, &VrToolTip::onTipHide),
     VR_MAP(MsgCommand, VrWindow::IdSetStringValue, &VrToolTip::onCmdSetStringValue),
 };
 
@@ -44,8 +45,10 @@ VrToolTip::~VrToolTip()
 {
     if (current == this)
         current = nullptr;
-    if (app)
+    if (app) {
         app->removeTimeout(this, IdTipShow);
+        app->removeTimeout(this, IdTipHide);
+    }
 }
 
 int32_t VrToolTip::getDefaultWidth()
@@ -92,11 +95,13 @@ int32_t VrToolTip::onCmdSetStringValue(VrObject*, VrSelector, void* data)
 int32_t VrToolTip::onUpdate(VrObject*, VrSelector, void*)
 {
     VrString tip = askPointerWindow();
-    if (tip.isEmpty()) {
+    VrWindow* under = loop->cursorWindow();
+    if (expiredFor && expiredFor->get() != under)
+        expiredFor.reset();
+    if (tip.isEmpty() || expiredFor) {
         hideTip();
         return 1;
     }
-    VrWindow* under = loop->cursorWindow();
     if (isShown()) {
         // From one tip to the next there is no new pause.
         if (tip != text)
@@ -149,12 +154,24 @@ void VrToolTip::showTip(const VrString& tip)
         show();
     raise();
     update();
+    if (app->getTipTime() > 0)
+        app->addTimeout(this, IdTipHide, app->getTipTime());
+}
+
+int32_t VrToolTip::onTipHide(VrObject*, VrSelector, void*)
+{
+    VrWindow* under = loop->cursorWindow();
+    hideTip();
+    if (under)
+        expiredFor = std::make_unique<VrEventLoop::Watch>(*loop, under);
+    return 1;
 }
 
 void VrToolTip::hideTip()
 {
     waitingFor.reset();
     app->removeTimeout(this, IdTipShow);
+    app->removeTimeout(this, IdTipHide);
     if (isShown())
         hide();
 }

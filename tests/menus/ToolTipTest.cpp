@@ -27,10 +27,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(realize(window));
         freezeClock();
     }
-    // Rests the pointer on the widget until just before the pause ends, then past it.
+    // The pointer onto the widget, with the loop knowing it is there.
     void restOn(const VrWindow* widget, int x, int y)
     {
         moveTo(widget, x, y);
+        ASSERT_TRUE(pumpUntil([&] { return loop->cursorWindow() == widget; }));
         settle();
     }
     bool tipShown() const { return VrToolTip::instance() && VrToolTip::instance()->isShown(); }
@@ -44,12 +45,13 @@ TEST_F(ToolTipTest, AppearsAfterThePauseBesideThePointerAndGoesOnLeave)
     ASSERT_NE(VrToolTip::instance(), nullptr) << "a widget with a tip makes the application's tooltip";
     EXPECT_EQ(tipped->getTipText(), VrString("Go up one directory"));
     EXPECT_EQ(tipped->getHelpText(), VrString("Move up to higher directory."));
-    restOn(tipped, 20, 15);
+    ASSERT_NO_FATAL_FAILURE(restOn(tipped, 20, 15));
     passTime(int(app->getTipPause()) - 50);
     EXPECT_FALSE(tipShown()) << "not before the pause is over";
     passTime(60);
     settle();
-    ASSERT_TRUE(tipShown());
+    ASSERT_TRUE(tipShown()) << "under the pointer: "
+                            << (loop->cursorWindow() ? loop->cursorWindow()->className() : "nothing");
     VrToolTip* tip = VrToolTip::instance();
     EXPECT_EQ(tip->getText(), VrString("Go up one directory"));
     ServerView seen = serverView(tip);
@@ -84,6 +86,28 @@ TEST_F(ToolTipTest, APressTakesItAwayAndAShortRestShowsNothing)
     settle();
     passTime(int(app->getTipPause()));
     EXPECT_FALSE(tipShown());
+}
+
+TEST_F(ToolTipTest, GoesAfterTheTipTimeAndComesBackOnlyFromAnotherWindow)
+{
+    restOn(tipped, 20, 15);
+    passTime(int(app->getTipPause()) + 10);
+    ASSERT_TRUE(pumpUntil([&] { return tipShown(); }));
+    passTime(int(app->getTipTime()) - 50);
+    EXPECT_TRUE(tipShown());
+    passTime(60);
+    EXPECT_TRUE(pumpUntil([&] { return !tipShown(); }));
+    // Resting on, or moving within the same widget, brings nothing back.
+    moveTo(tipped, 25, 15);
+    settle();
+    passTime(int(app->getTipPause()) + 10);
+    EXPECT_FALSE(tipShown());
+    // Out and in again, it shows after the pause.
+    moveTo(plain, 20, 15);
+    settle();
+    restOn(tipped, 20, 15);
+    passTime(int(app->getTipPause()) + 10);
+    EXPECT_TRUE(pumpUntil([&] { return tipShown(); }));
 }
 
 TEST_F(ToolTipTest, KeptOnTheScreenAtItsEdges)
