@@ -11,6 +11,7 @@
 #include "VrKeys.h"
 #include "VrOutput.h"
 #include "VrStream.h"
+#include "VrToolTip.h"
 
 #include <algorithm>
 
@@ -135,6 +136,9 @@ void VrLabel::removeHotKey(uint32_t code)
 void VrLabel::create()
 {
     VrFrame::create();
+    // A label with a tip needs the application's tooltip to show it.
+    if (!tip.isEmpty())
+        VrToolTip::install(app);
     if (font)
         font->create();
     if (icon)
@@ -500,6 +504,8 @@ int32_t VrLabel::onCmdSetTip(VrObject*, VrSelector, void* data)
 {
     if (data)
         tip = *static_cast<const VrString*>(data);
+    if (!tip.isEmpty() && nativeHandle)
+        VrToolTip::install(app);
     return 1;
 }
 
