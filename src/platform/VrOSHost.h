@@ -47,6 +47,10 @@ public:
     static bool canLockMemory();
     // Ends the process with the status at once: no exit handlers, no static destructors.
     [[noreturn]] static void exitAtOnce(int status);
+    // The user's locale as language, region and modifier ("de_CH", "de_DE@euro"); "C" or
+    // empty for the portable one. POSIX takes it from LC_ALL, LC_MESSAGES or LANG, the first
+    // set; Windows from the user's default locale.
+    static VrString userLocaleName();
     // Whether the named locale's money is the euro.
     static bool localeCurrencyIsEuro(const char* localeName);
 

@@ -337,6 +337,16 @@ void VrOSHost::exitAtOnce(int status)
     _exit(status);
 }
 
+VrString VrOSHost::userLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name)
+            return VrString(name);
+    }
+    return VrString();
+}
+
 bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
 {
     bool euro = false;

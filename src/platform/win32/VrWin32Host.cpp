@@ -320,6 +320,32 @@ void VrOSHost::exitAtOnce(int status)
     ExitProcess(UINT(status));
 }
 
+namespace {
+
+VrString localeText(const wchar_t* locale, LCTYPE item)
+{
+    wchar_t text[256] = {};
+    if (!GetLocaleInfoEx(locale, item, text, int(sizeof text / sizeof text[0])))
+        return VrString();
+    return VrString(vrUtf8FromWide(text).c_str());
+}
+
+}
+
+// The ISO codes of the user's locale in the C library's form: Windows names a locale
+// "de-CH", or with a script "sr-Latn-RS".
+VrString VrOSHost::userLocaleName()
+{
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH))
+        return VrString();
+    VrString name = localeText(locale, LOCALE_SISO639LANGNAME);
+    const VrString country = localeText(locale, LOCALE_SISO3166CTRYNAME);
+    if (!country.isEmpty())
+        name += "_" + country;
+    return name;
+}
+
 // A locale name as the C library knows it ("de_DE", "de-DE") or as Windows does.
 bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
 {
