@@ -74,6 +74,16 @@ bool isCopyOnWrite(DWORD protection)
     return protection & (PAGE_WRITECOPY | PAGE_EXECUTE_WRITECOPY);
 }
 
+// A module by its file name as programs open it; GetMappedFileName answers the kernel's
+// device path ("\\Device\\HarddiskVolume1\\...", under Wine "\\??\\Z:\\..."), which matches no
+// path the program knows.
+VrString moduleFileName(void* base)
+{
+    wchar_t name[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(base), name, DWORD(sizeof name / sizeof name[0]));
+    return length > 0 ? utf8(name, int(length)) : VrString();
+}
+
 VrString mappedFileName(void* address)
 {
     wchar_t name[MAX_PATH * 4];
@@ -154,7 +164,9 @@ std::vector<VrProcess::MappedFile> VrOSHost::mappedRegions()
             mapped.execute = isExecutable(region.Protect);
             mapped.copyOnWrite = isCopyOnWrite(region.Protect);
             if (region.Type == MEM_IMAGE || region.Type == MEM_MAPPED) {
-                mapped.path = mappedFileName(region.BaseAddress);
+                mapped.path = region.Type == MEM_IMAGE ? moduleFileName(region.AllocationBase) : VrString();
+                if (mapped.path.isEmpty())
+                    mapped.path = mappedFileName(region.BaseAddress);
                 mapped.offset = uint64_t(static_cast<char*>(region.BaseAddress) - static_cast<char*>(region.AllocationBase));
             }
             regions.push_back(std::move(mapped));
