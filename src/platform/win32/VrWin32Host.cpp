@@ -337,7 +337,7 @@ namespace {
 VrString localeText(const wchar_t* locale, LCTYPE item)
 {
     wchar_t text[256] = {};
-    if (!GetLocaleInfoEx(locale, item, text, int(sizeof text / sizeof text[0])))
+    if (!GetLocaleInfoEx(locale, item | LOCALE_NOUSEROVERRIDE, text, int(sizeof text / sizeof text[0])))
         return VrString();
     return VrString(vrUtf8FromWide(text).c_str());
 }
@@ -366,8 +366,11 @@ bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
     if (dot != std::wstring::npos)
         name.resize(dot);
     std::replace(name.begin(), name.end(), L'_', L'-');
+    // The locale's own currency: the user's customisation of the default locale is no part of
+    // it, and under Wine each program started with another LANG rewrites that customisation.
     wchar_t currency[16] = {};
-    if (!GetLocaleInfoEx(name.c_str(), LOCALE_SINTLSYMBOL, currency, int(sizeof currency / sizeof currency[0])))
+    if (!GetLocaleInfoEx(name.c_str(), LOCALE_SINTLSYMBOL | LOCALE_NOUSEROVERRIDE, currency,
+                         int(sizeof currency / sizeof currency[0])))
         return false;
     return std::wcsncmp(currency, L"EUR", 3) == 0;
 }
