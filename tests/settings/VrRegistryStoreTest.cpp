@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -200,4 +201,44 @@ TEST_F(RegistryStoreTest, FailedWriteAnswersFalseAndRemovesNothing)
     EXPECT_FALSE(registry.writeSettings());
     EXPECT_EQ(stored(group("quadrivu") + "\\S", "old"), L"1");
     EXPECT_EQ(stored(group("quadrivu") + "\\T", "new"), L"2");
+}
+
+// The writer is killed at moments spread over its writes: every entry keeps its old or has
+// its new text, none is lost, and a section the new settings drop goes only after the new
+// ones are in.
+TEST_F(RegistryStoreTest, WriterKilledAtAnyMomentLosesNoEntry)
+{
+    constexpr int count = 1000;
+    const std::string bulk = group("quadrivu") + "\\Bulk";
+    for (int i = 0; i < count; i++)
+        ASSERT_TRUE(plant(HKEY_CURRENT_USER, bulk, "key" + std::to_string(i), "a"));
+    ASSERT_TRUE(plant(HKEY_CURRENT_USER, group("quadrivu") + "\\Gen a", "marker", "a"));
+
+    int mixed = 0;
+    for (int round = 0; round < 12; round++) {
+        std::wstring commandLine = L"settings_writer --endless " + wide(vendor) + L" quadrivu " + std::to_wstring(count);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION writer{};
+        ASSERT_TRUE(CreateProcessW(wide(VR_SETTINGS_WRITER).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                   nullptr, nullptr, &startup, &writer));
+        // Picks the moment of the kill; nothing is concluded from the wait itself.
+        Sleep(DWORD(20 + round * 25));
+        TerminateProcess(writer.hProcess, 9);
+        WaitForSingleObject(writer.hProcess, INFINITE);
+        CloseHandle(writer.hThread);
+        CloseHandle(writer.hProcess);
+
+        std::set<std::wstring> texts;
+        for (int i = 0; i < count; i++) {
+            const std::optional<std::wstring> text = stored(bulk, "key" + std::to_string(i));
+            ASSERT_TRUE(text == L"a" || text == L"b") << "round " << round << ", key" << i;
+            texts.insert(*text);
+        }
+        mixed += texts.size() == 2 ? 1 : 0;
+        // The section a round drops goes after the round's own section is in.
+        EXPECT_TRUE(keyExists(group("quadrivu") + "\\Gen a") || keyExists(group("quadrivu") + "\\Gen b"))
+            << "round " << round;
+    }
+    EXPECT_GE(mixed, 1);
 }
