@@ -337,6 +337,11 @@ void VrOSHost::exitAtOnce(int status)
     _exit(status);
 }
 
+void VrOSHost::atProgramExit(void (*handler)())
+{
+    std::atexit(handler);
+}
+
 VrString VrOSHost::userLocaleName()
 {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {

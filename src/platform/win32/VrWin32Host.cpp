@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <windows.h>
@@ -324,6 +325,35 @@ bool VrOSHost::debuggerAttached()
 void VrOSHost::breakIntoDebugger()
 {
     DebugBreak();
+}
+
+namespace {
+
+void (*programExitHandler)() = nullptr;
+
+int __cdecl runProgramExitHandler()
+{
+    programExitHandler();
+    return 0;
+}
+
+}
+
+// A DLL's own atexit list runs only when the DLL unloads, after the program's exit handlers
+// have withdrawn its exception tables: an exception thrown then in the program's code could
+// no longer be caught. The C runtime's list for the process runs within exit() itself.
+void VrOSHost::atProgramExit(void (*handler)())
+{
+    using OnExit = _onexit_t(__cdecl*)(_onexit_t);
+    HMODULE runtime = GetModuleHandleW(L"msvcrt.dll");
+    auto onExit = runtime ? reinterpret_cast<OnExit>(reinterpret_cast<void*>(GetProcAddress(runtime, "_onexit"))) : nullptr;
+    if (programExitHandler || !onExit) {
+        std::atexit(handler);
+        return;
+    }
+    programExitHandler = handler;
+    if (!onExit(runProgramExitHandler))
+        std::atexit(handler);
 }
 
 void VrOSHost::exitAtOnce(int status)
