@@ -896,7 +896,11 @@ private:
     std::unique_ptr<QTrans> service;
 };
 
-QTransInit transInit;
+// Registered right after the thread-cache clean-up, ahead of the initialisers of the other
+// files: the order among initialisers nobody depends on follows registration, and the order
+// in which files' static objects are made differs between linkers (ELF runs them in link
+// order, PE in reverse).
+__attribute__((init_priority(1001))) QTransInit transInit;
 VrProcess_StaticDepend transDependsOnPrimaryThread(&transInit, "VrPrimaryThread", __FILE__, __LINE__);
 
 }
