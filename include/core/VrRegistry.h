@@ -1,5 +1,6 @@
 // VrRegistry: the application's settings, read at start-up from the machine-wide and the
-// user's settings directories and written back to the user's at exit.
+// user's settings and written back to the user's at exit: in the system's settings store
+// where it has one (the registry on Windows), else in settings directories (file mode).
 #pragma once
 
 #include "VrSettings.h"
@@ -17,11 +18,16 @@ public:
     ~VrRegistry() override = default;
 
     // Machine-wide settings first (not persisted), then the user's own (persisted); true when
-    // any file was read.
+    // any file or group was read.
     bool readSettings();
-    // Writes the user's file when anything changed; true when nothing needed writing or the
-    // write succeeded. A write that fails midway throws and leaves the old file in place.
+    // Writes the user's settings when anything changed; true when nothing needed writing or
+    // the write succeeded. A write that fails midway leaves the old settings in place: a file
+    // is replaced whole (a failure throws); in the store each entry keeps its old or takes its
+    // new text, and nothing old is removed unless every new entry went in. The changed flag
+    // stays set after writing to the store.
     bool writeSettings();
+
+    bool isFileMode() const { return fileMode; }
 
     const VrString& applicationName() const { return application; }
     const VrString& vendorName() const { return vendor; }
@@ -35,7 +41,15 @@ public:
 
 private:
     bool readDirectory(const VrString& directory, bool persist);
+    bool readFiles();
+    bool writeFile();
+    bool readRoot(bool machine, bool persist);
+    bool readGroup(bool machine, const VrString& path, bool persist);
+    bool writeGroup();
+    // Settings files where the system has no settings store of its own.
+    static bool systemUsesFiles();
 
     VrString application;
     VrString vendor;
+    bool fileMode = systemUsesFiles();
 };

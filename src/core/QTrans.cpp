@@ -432,7 +432,7 @@ private:
 
 namespace {
 
-// The locale's language and region, from the variables the C library consults, in its order.
+// The language and region of the user's locale.
 struct LocaleName {
     std::string language;
     std::string country;
@@ -441,14 +441,10 @@ struct LocaleName {
 
 LocaleName localeName()
 {
-    const char* name = nullptr;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        name = std::getenv(variable);
-        if (name && *name)
-            break;
-    }
+    const VrString user = VrOSHost::userLocaleName();
+    const char* name = user.text();
     LocaleName result;
-    std::string_view text(name ? name : "");
+    std::string_view text(name);
     // The portable locale is the untranslated one.
     if (text.empty() || text == "C" || text == "POSIX" || text.substr(0, 2) == "C.") {
         result.language = "en";
@@ -900,7 +896,11 @@ private:
     std::unique_ptr<QTrans> service;
 };
 
-QTransInit transInit;
+// Registered right after the thread-cache clean-up, ahead of the initialisers of the other
+// files: the order among initialisers nobody depends on follows registration, and the order
+// in which files' static objects are made differs between linkers (ELF runs them in link
+// order, PE in reverse).
+__attribute__((init_priority(1001))) QTransInit transInit;
 VrProcess_StaticDepend transDependsOnPrimaryThread(&transInit, "VrPrimaryThread", __FILE__, __LINE__);
 
 }

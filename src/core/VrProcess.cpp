@@ -301,7 +301,7 @@ VrProcess::VrProcess(int argc, char** argv)
         QThread::addCreationUpcall(prepareAlternateStack, nullptr, true);
         checkMemoryLocking();
         static std::once_flag atexitRegistered;
-        std::call_once(atexitRegistered, [] { std::atexit(runExitCallbacksAtExit); });
+        std::call_once(atexitRegistered, [] { VrOSHost::atProgramExit(runExitCallbacksAtExit); });
 
         d = VR_ALLOC_GUARDED(new VrProcessPrivate);
         d->primaryThreadId = currentThreadId();

@@ -1,11 +1,12 @@
-// VrRegistry: settings files in the desktop's configuration directories. A directory holds
-// "Desktop.ini" shared by all programs, "Vendor/Vendor.ini" shared by a vendor's programs and
-// "Vendor/Application.ini" for one program.
+// VrRegistry: the system's settings store where it has one, else settings files in the
+// desktop's configuration directories. Both hold settings shared by all programs ("Desktop"),
+// by a vendor's programs ("Vendor/Vendor") and those of one program ("Vendor/Application").
 #include "VrRegistry.h"
 
 #include "VrOutput.h"
 #include "platform/VrOSFile.h"
 #include "platform/VrOSHost.h"
+#include "platform/VrOSSettingsStore.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,11 @@
 VR_IMPLEMENT(VrRegistry, VrSettings)
 
 namespace {
+
+VrOSSettingsStore::Root rootOf(bool machine)
+{
+    return machine ? VrOSSettingsStore::Root::Machine : VrOSSettingsStore::Root::User;
+}
 
 VrString environment(const char* name)
 {
@@ -137,7 +143,80 @@ bool VrRegistry::readDirectory(const VrString& directory, bool persist)
     return gave;
 }
 
+bool VrRegistry::systemUsesFiles()
+{
+    return !VrOSSettingsStore::available();
+}
+
 bool VrRegistry::readSettings()
+{
+    if (fileMode)
+        return readFiles();
+    const bool machineGave = readRoot(true, false);
+    return readRoot(false, true) || machineGave;
+}
+
+bool VrRegistry::writeSettings()
+{
+    if (!isChanged())
+        return true;
+    if (application.isEmpty())
+        return false;
+    return fileMode ? writeFile() : writeGroup();
+}
+
+// A root's groups below "Software": the desktop's, then the vendor's and the program's.
+bool VrRegistry::readRoot(bool machine, bool persist)
+{
+    if (!VrOSSettingsStore::exists(rootOf(machine), "Software"))
+        return false;
+    bool gave = readGroup(machine, "Software\\Desktop", false);
+    if (!vendor.isEmpty()) {
+        const VrString vendorKey = "Software\\" + vendor;
+        if (!VrOSSettingsStore::exists(rootOf(machine), vendorKey.text()))
+            return gave;
+        gave = readGroup(machine, vendorKey + "\\" + vendor, false) || gave;
+        if (!application.isEmpty())
+            gave = readGroup(machine, vendorKey + "\\" + application, persist) || gave;
+    } else if (!application.isEmpty()) {
+        gave = readGroup(machine, "Software\\" + application, persist) || gave;
+    }
+    return gave;
+}
+
+bool VrRegistry::readGroup(bool machine, const VrString& path, bool persist)
+{
+    std::vector<VrOSSettingsStore::Section> sections;
+    if (!VrOSSettingsStore::readGroup(rootOf(machine), path.text(), sections))
+        return false;
+    for (const VrOSSettingsStore::Section& section : sections) {
+        VrStringDict* entries = static_cast<VrStringDict*>(insert(section.name.text()));
+        for (const VrOSSettingsStore::Entry& entry : section.entries)
+            entries->replace(entry.key.text(), const_cast<char*>(entry.text.text()), persist);
+    }
+    return true;
+}
+
+// The persisted entries into the program's group of the user's root.
+bool VrRegistry::writeGroup()
+{
+    std::vector<VrOSSettingsStore::Section> sections;
+    for (int32_t s = firstSlot(); s < slotCount(); s = nextSlot(s)) {
+        const VrStringDict* entries = slotValue(s);
+        VrOSSettingsStore::Section section{slotKey(s), {}};
+        for (int32_t e = entries->firstSlot(); e < entries->slotCount(); e = entries->nextSlot(e)) {
+            if (entries->slotPersist(e))
+                section.entries.push_back({entries->slotKey(e), static_cast<const char*>(entries->slotValue(e))});
+        }
+        if (!section.entries.empty())
+            sections.push_back(std::move(section));
+    }
+    const VrString path = vendor.isEmpty() ? "Software\\" + application
+                                           : "Software\\" + vendor + "\\" + application;
+    return VrOSSettingsStore::writeGroup(path.text(), sections);
+}
+
+bool VrRegistry::readFiles()
 {
     bool gave = false;
     for (const VrString& directory : machineDirectories()) {
@@ -149,12 +228,8 @@ bool VrRegistry::readSettings()
     return readDirectory(userDirectory(), true) || gave;
 }
 
-bool VrRegistry::writeSettings()
+bool VrRegistry::writeFile()
 {
-    if (!isChanged())
-        return true;
-    if (application.isEmpty())
-        return false;
     VrString directory = userDirectory();
     if (directory.isEmpty() || !ensureDirectory(directory, true))
         return false;

@@ -45,8 +45,15 @@ public:
     static int executablePath(VrString& path);
     // Whether this process may lock pages in memory (keep secure data out of swap).
     static bool canLockMemory();
+    // Runs the handler when the program ends through the C library's exit, before the exit
+    // handlers the program registered earlier (its static objects' among them).
+    static void atProgramExit(void (*handler)());
     // Ends the process with the status at once: no exit handlers, no static destructors.
     [[noreturn]] static void exitAtOnce(int status);
+    // The user's locale as language, region and modifier ("de_CH", "de_DE@euro"); "C" or
+    // empty for the portable one. POSIX takes it from LC_ALL, LC_MESSAGES or LANG, the first
+    // set; Windows from the user's default locale.
+    static VrString userLocaleName();
     // Whether the named locale's money is the euro.
     static bool localeCurrencyIsEuro(const char* localeName);
 

@@ -4,8 +4,14 @@
 
 #include <map>
 #include <string>
-#include <sys/types.h>
 #include <vector>
+#ifdef _WIN32
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#else
+#include <sys/types.h>
+#endif
 
 class ChildProcess
 {
@@ -40,6 +46,17 @@ public:
     std::string describe() const;
 
 private:
+#ifdef _WIN32
+    // Each pipe is drained by a thread of its own; both end when the child's ends close.
+    void drain(void* pipe, std::string& into);
+
+    void* process = nullptr;
+    std::thread readers[2];
+    std::mutex lock;
+    std::condition_variable grown;
+    int pipesOpen = 2;
+    unsigned long status = 0;
+#else
     // Reads what is available within the time; false when both pipes closed.
     bool pump(int timeoutMs);
 
@@ -47,6 +64,7 @@ private:
     int outFd = -1;
     int errFd = -1;
     int status = 0;
+#endif
     bool reaped = false;
     bool killedAfterTimeout = false;
     std::string standardOutput;

@@ -40,6 +40,8 @@ TEST(LibraryInitialisers, TheAccessControlLayerNamesTheAccountsThatSysinfoReport
         << child.describe();
 }
 
+// Windows has no signal for a write to a closed pipe.
+#ifndef _WIN32
 TEST(LibraryInitialisers, AWriteToAClosedPeerIsAnErrorNotTheProcesssEnd)
 {
     int ends[2];
@@ -50,3 +52,4 @@ TEST(LibraryInitialisers, AWriteToAClosedPeerIsAnErrorNotTheProcesssEnd)
     EXPECT_EQ(errno, EPIPE);
     close(ends[1]);
 }
+#endif

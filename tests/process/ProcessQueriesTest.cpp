@@ -2,12 +2,13 @@
 // process itself.
 #include "VrProcess.h"
 #include "VrProcess_StaticInitBase.h"
+#include "VrTestSystem.h"
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
-#include <unistd.h>
 
 namespace {
 
@@ -17,10 +18,9 @@ void functionInThisProgram() {}
 
 TEST(ProcessQueries, ExecutablePathIsTheRunningProgram)
 {
-    char expected[PATH_MAX] = {};
-    ASSERT_GT(readlink("/proc/self/exe", expected, sizeof(expected) - 1), 0);
-    EXPECT_STREQ(VrProcess::executablePath().text(), expected);
-    EXPECT_TRUE(std::string(expected).ends_with("/test_process")) << expected;
+    const std::filesystem::path expected = vrTestExecutablePath();
+    EXPECT_EQ(std::filesystem::path(VrProcess::executablePath().text()), expected);
+    EXPECT_EQ(expected.stem(), "test_process") << expected;
 }
 
 TEST(ProcessQueries, MappedFilesAreSortedAndFindTheProgramsOwnCode)
@@ -81,7 +81,7 @@ TEST(ProcessQueries, TheTestProgramRunsUnderTheProcessObject)
     // The shared test main starts up the way a program entry does.
     ASSERT_NE(VrProcess::instance(), nullptr);
     ASSERT_GE(VrProcess::instance()->argc(), 1);
-    EXPECT_TRUE(std::string(VrProcess::instance()->argv()[0]).ends_with("test_process"));
+    EXPECT_TRUE(std::filesystem::path(VrProcess::instance()->argv()[0]).stem() == "test_process");
 }
 
 TEST(ProcessQueries, TheLibrarysInitialisersRanWithThePrimaryThreadFirst)

@@ -4,7 +4,9 @@
 #include "ChildProcess.h"
 #include "VrProcess.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,7 +140,10 @@ TEST(ProcessStartup, SysinfoReportsHostAndProcessAndExits)
     bool codeListed = false;
     for (size_t at = 0; (at = out.find("\n  ", at)) != std::string::npos; ++at) {
         std::string line = out.substr(at + 1, out.find('\n', at + 1) - at - 1);
-        if (line.find(" r-x- ") != std::string::npos && line.ends_with("/process_helper"))
+        const std::string file = std::filesystem::path(helper).filename().string();
+        const size_t name = line.size() - std::min(line.size(), file.size() + 1);
+        if (line.find(" r-x- ") != std::string::npos && line.ends_with(file)
+            && (line[name] == '/' || line[name] == '\\'))
             codeListed = true;
     }
     EXPECT_TRUE(codeListed) << out;
@@ -243,7 +248,11 @@ TEST_P(ConsoleEvent, PostsTheQuitCommandAndTheProgramEndsNormally)
     EXPECT_NE(child->err().find("deinit TestA\n"), std::string::npos) << child->describe();
 }
 
+#ifdef SIGHUP
 INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEvent, testing::Values(SIGINT, SIGTERM, SIGHUP));
+#else
+INSTANTIATE_TEST_SUITE_P(Signals, ConsoleEvent, testing::Values(SIGINT, SIGTERM));
+#endif
 
 TEST(ProcessConsoleEvents, WithoutAQuitHookTheSignalEndsTheProgram)
 {

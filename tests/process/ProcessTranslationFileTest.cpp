@@ -2,6 +2,7 @@
 // report and status 1, one that is not a regular file is passed over with a warning instead of
 // blocking or filling memory, and a dump of a file that is not there fails.
 #include "ChildProcess.h"
+#include "VrTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <functional>
 #include <string>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -19,12 +22,16 @@ class TranslationBesideProgram : public testing::Test {
 protected:
     TranslationBesideProgram()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vrtrans.XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            ADD_FAILURE() << "mkdtemp failed";
-        directory = pattern;
-        program = (directory / "process_helper").string();
+        directory = vrTestMakeTemporaryDirectory("vrtrans");
+        if (directory.empty())
+            ADD_FAILURE() << "no scratch folder";
+        program = (directory / std::filesystem::path(VR_PROCESS_HELPER).filename()).string();
         std::filesystem::copy_file(VR_PROCESS_HELPER, program);
+        // On Windows the libraries it needs are found beside it.
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VR_PROCESS_HELPER).parent_path())) {
+            if (entry.path().extension() == ".dll")
+                std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
+        }
     }
     ~TranslationBesideProgram() override { std::filesystem::remove_all(directory); }
 
@@ -80,16 +87,22 @@ TEST_F(TranslationBesideProgram, ADamagedCompressedFileEndsTheProgramWithStatusO
 TEST_F(TranslationBesideProgram, WhatIsNotARegularFileIsPassedOverWithAWarning)
 {
     const std::function<void(const std::string&)> makers[] = {
+        [](const std::string& path) { std::filesystem::create_directory(path); },
+#ifndef _WIN32
+        // Windows has neither FIFOs in the file system nor an endless device to link to.
         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+#endif
     };
     for (const auto& make : makers) {
-        std::filesystem::remove(translationFile());
+        std::filesystem::remove_all(translationFile());
         make(translationFile());
         auto child = run();
         EXPECT_FALSE(child->timedOut()) << child->describe();
         EXPECT_EQ(child->exitCode(), 0) << child->describe();
-        EXPECT_NE(child->err().find(translationFile() + ": not a regular file, not read.\n"), std::string::npos)
+        // The library names the file by its folder and name, joined with "/" on either system.
+        EXPECT_NE(child->err().find(directory.string() + "/Trans.txt: not a regular file, not read.\n"),
+                  std::string::npos)
             << child->describe();
         EXPECT_NE(child->out().find("handedness="), std::string::npos) << child->describe();
     }

@@ -3,12 +3,14 @@
 // VR_HELPER_ACTION chooses what it does after start-up; VR_HELPER_DEPENDENCIES
 // adds initialisers with broken dependencies.
 #include "QThread.h"
+#ifdef VR_HELPER_APPLICATION
 #include "VrApp.h"
+#include "VrRootWindow.h"
+#endif
 #include "VrProcess.h"
 #include "VrProcess_StaticDepend.h"
 #include "VrProcess_StaticInitBase.h"
 #include "VrRegistry.h"
-#include "VrRootWindow.h"
 #include "VrSignalWatcher.h"
 #include "VrStream.h"
 
@@ -151,6 +153,7 @@ protected:
     int32_t cleanup() override { return 0; }
 };
 
+#ifdef VR_HELPER_APPLICATION
 // Keeps the loop busy as a program drawing without pause does: its timer is re-armed for
 // 0 ms and a paint is queued on every pass, so the loop never waits.
 class BusyWork : public VrObject
@@ -192,6 +195,8 @@ int runBusyUntilQuit()
     return code;
 }
 
+#endif
+
 } // namespace
 
 // Exported (the helper links with its symbols visible) so that the crash
@@ -223,8 +228,10 @@ int main(int argc, char** argv)
     }
     if (std::strcmp(action, "wait-quit") == 0)
         return waitForQuit();
+#ifdef VR_HELPER_APPLICATION
     if (std::strcmp(action, "busy-quit") == 0)
         return runBusyUntilQuit();
+#endif
     if (std::strcmp(action, "wait-forever") == 0) {
         std::printf("ready\n");
         std::fflush(stdout);

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST_F(SettingsFile, LongLineIsOneLineWhateverItsLength)
 TEST_F(SettingsFile, MissingFileOrDirectoryIsNotLoaded)
 {
     EXPECT_FALSE(settings.loadFile(scratch.path("absent.ini").c_str(), true));
-    EXPECT_FALSE(settings.loadFile(scratch.directory().c_str(), true));
+    EXPECT_FALSE(settings.loadFile(scratch.directory().string().c_str(), true));
 }
 
 TEST_F(SettingsFile, IntegerEntries)
@@ -380,10 +382,13 @@ TEST_F(SettingsFile, WhatIsNotASmallRegularFileIsRefusedWithAWarning)
         const char* warning;
     };
     const Case cases[] = {
+#ifndef _WIN32
+        // Windows has neither FIFOs in the file system nor an endless device to link to.
         {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
          ": not a regular file, not read.\n"},
         {"link to /dev/zero", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
          ": not a regular file, not read.\n"},
+#endif
         {"directory", [](const std::string& path) { std::filesystem::create_directory(path); },
          ": not a regular file, not read.\n"},
         {"over 16 MB",

@@ -9,12 +9,16 @@
 #include "StreamTestSupport.h"
 #include "VrTestWatchdog.h"
 
-#include <fcntl.h>
 #include <cstdio>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -314,12 +318,47 @@ TEST_F(DeviceTest, StandardHandlesAreOpenAndSurviveClose)
 {
     VrFile& output = VrFile::standardHandle(1);
     EXPECT_TRUE(output.isWritable());
+#ifdef _WIN32
+    EXPECT_EQ(output.handle(), _get_osfhandle(1));
+#else
     EXPECT_EQ(output.handle(), 1);
+#endif
     output.close();
     EXPECT_FALSE(output.isOpen());
+#ifdef _WIN32
+    EXPECT_NE(_get_osfhandle(1), -1);
+#else
     EXPECT_NE(fcntl(1, F_GETFD), -1);
+#endif
     EXPECT_TRUE(output.open(QIODevice::ModeWrite));
     EXPECT_TRUE(VrFile::standardHandle(0).isReadable());
+}
+
+// File names are UTF-8: a name outside ASCII reaches the file system as those characters
+// and opens again under the same name.
+TEST_F(DeviceTest, FileNameOutsideAsciiRoundTrips)
+{
+    const std::u8string wide = u8"Gr\u00FC\u00DFe-\u30D5\u30A1\u30A4\u30EB.txt";
+    const std::string name(wide.begin(), wide.end());
+    const std::string full = root.string() + "/" + name;
+    {
+        VrFile file(full.c_str());
+        file.open(QIODevice::ModeWrite);
+        EXPECT_EQ(file.writeBlock("content", 7), 7);
+        file.close();
+    }
+    EXPECT_TRUE(VrFile::exists(full.c_str()));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        const std::u8string found = entry.path().filename().u8string();
+        names.emplace_back(found.begin(), found.end());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{name});
+    VrFile file(full.c_str());
+    file.open(QIODevice::ModeRead);
+    char read[16] = {};
+    EXPECT_EQ(file.readBlock(read, sizeof read), 7);
+    EXPECT_EQ(std::string(read, 7), "content");
 }
 
 } // namespace

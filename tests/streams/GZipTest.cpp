@@ -9,9 +9,21 @@
 
 #include <cstdio>
 #include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace {
+
+// The exit code of a command that pclose reported on, or -1 when it did not exit.
+int exitCodeOf(int status)
+{
+#ifdef _WIN32
+    return status;
+#else
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+}
 
 class GZipTest : public StreamsTest {};
 
@@ -42,8 +54,7 @@ CommandResult run(const std::string& command)
     size_t count;
     while ((count = fread(chunk, 1, sizeof chunk, pipe)) > 0)
         result.output.append(chunk, count);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = exitCodeOf(pclose(pipe));
     return result;
 }
 
@@ -161,7 +172,7 @@ TEST_F(GZipTest, SequentialSourceGetsTheStreamOnceAtClose)
         gzip.flush();
         gzip.close();
     }
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+    EXPECT_EQ(exitCodeOf(pclose(pipe)), 0);
     EXPECT_TRUE(readWholeFile(name) == data);
 }
 

@@ -51,6 +51,9 @@ std::string inflated(const std::string& bytes)
 
 }
 
+// Windows programs take the locale from the user's settings, not from these variables: the
+// Windows stage checks that with Wine started under several LANG values.
+#ifndef _WIN32
 TEST(QTransLocale, LanguageAndRegionFromTheLocaleVariables)
 {
     struct Case {
@@ -83,6 +86,7 @@ TEST(QTransLocale, LanguageAndRegionFromTheLocaleVariables)
         EXPECT_STREQ(service.country().text(), c.country) << c.lang;
     }
 }
+#endif
 
 TEST_F(TranslationTest, HelpWritesTheFourOptionLines)
 {

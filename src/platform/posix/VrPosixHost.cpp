@@ -337,6 +337,21 @@ void VrOSHost::exitAtOnce(int status)
     _exit(status);
 }
 
+void VrOSHost::atProgramExit(void (*handler)())
+{
+    std::atexit(handler);
+}
+
+VrString VrOSHost::userLocaleName()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name)
+            return VrString(name);
+    }
+    return VrString();
+}
+
 bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
 {
     bool euro = false;

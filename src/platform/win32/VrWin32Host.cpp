@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <windows.h>
@@ -72,6 +73,16 @@ bool isExecutable(DWORD protection)
 bool isCopyOnWrite(DWORD protection)
 {
     return protection & (PAGE_WRITECOPY | PAGE_EXECUTE_WRITECOPY);
+}
+
+// A module by its file name as programs open it; GetMappedFileName answers the kernel's
+// device path ("\\Device\\HarddiskVolume1\\...", under Wine "\\??\\Z:\\..."), which matches no
+// path the program knows.
+VrString moduleFileName(void* base)
+{
+    wchar_t name[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(base), name, DWORD(sizeof name / sizeof name[0]));
+    return length > 0 ? utf8(name, int(length)) : VrString();
 }
 
 VrString mappedFileName(void* address)
@@ -154,7 +165,9 @@ std::vector<VrProcess::MappedFile> VrOSHost::mappedRegions()
             mapped.execute = isExecutable(region.Protect);
             mapped.copyOnWrite = isCopyOnWrite(region.Protect);
             if (region.Type == MEM_IMAGE || region.Type == MEM_MAPPED) {
-                mapped.path = mappedFileName(region.BaseAddress);
+                mapped.path = region.Type == MEM_IMAGE ? moduleFileName(region.AllocationBase) : VrString();
+                if (mapped.path.isEmpty())
+                    mapped.path = mappedFileName(region.BaseAddress);
                 mapped.offset = uint64_t(static_cast<char*>(region.BaseAddress) - static_cast<char*>(region.AllocationBase));
             }
             regions.push_back(std::move(mapped));
@@ -314,10 +327,65 @@ void VrOSHost::breakIntoDebugger()
     DebugBreak();
 }
 
+namespace {
+
+void (*programExitHandler)() = nullptr;
+
+int __cdecl runProgramExitHandler()
+{
+    programExitHandler();
+    return 0;
+}
+
+}
+
+// A DLL's own atexit list runs only when the DLL unloads, after the program's exit handlers
+// have withdrawn its exception tables: an exception thrown then in the program's code could
+// no longer be caught. The C runtime's list for the process runs within exit() itself.
+void VrOSHost::atProgramExit(void (*handler)())
+{
+    using OnExit = _onexit_t(__cdecl*)(_onexit_t);
+    HMODULE runtime = GetModuleHandleW(L"msvcrt.dll");
+    auto onExit = runtime ? reinterpret_cast<OnExit>(reinterpret_cast<void*>(GetProcAddress(runtime, "_onexit"))) : nullptr;
+    if (programExitHandler || !onExit) {
+        std::atexit(handler);
+        return;
+    }
+    programExitHandler = handler;
+    if (!onExit(runProgramExitHandler))
+        std::atexit(handler);
+}
+
 void VrOSHost::exitAtOnce(int status)
 {
     TerminateProcess(GetCurrentProcess(), UINT(status));
     ExitProcess(UINT(status));
+}
+
+namespace {
+
+VrString localeText(const wchar_t* locale, LCTYPE item)
+{
+    wchar_t text[256] = {};
+    if (!GetLocaleInfoEx(locale, item | LOCALE_NOUSEROVERRIDE, text, int(sizeof text / sizeof text[0])))
+        return VrString();
+    return VrString(vrUtf8FromWide(text).c_str());
+}
+
+}
+
+// The ISO codes of the user's locale in the C library's form: Windows names a locale
+// "de-CH", or with a script "sr-Latn-RS".
+VrString VrOSHost::userLocaleName()
+{
+    wchar_t locale[LOCALE_NAME_MAX_LENGTH] = {};
+    if (!GetUserDefaultLocaleName(locale, LOCALE_NAME_MAX_LENGTH))
+        return VrString();
+    VrString name = localeText(locale, LOCALE_SISO639LANGNAME);
+    const VrString country = localeText(locale, LOCALE_SISO3166CTRYNAME);
+    if (!country.isEmpty())
+        name += "_" + country;
+    return name;
 }
 
 // A locale name as the C library knows it ("de_DE", "de-DE") or as Windows does.
@@ -328,8 +396,11 @@ bool VrOSHost::localeCurrencyIsEuro(const char* localeName)
     if (dot != std::wstring::npos)
         name.resize(dot);
     std::replace(name.begin(), name.end(), L'_', L'-');
+    // The locale's own currency: the user's customisation of the default locale is no part of
+    // it, and under Wine each program started with another LANG rewrites that customisation.
     wchar_t currency[16] = {};
-    if (!GetLocaleInfoEx(name.c_str(), LOCALE_SINTLSYMBOL, currency, int(sizeof currency / sizeof currency[0])))
+    if (!GetLocaleInfoEx(name.c_str(), LOCALE_SINTLSYMBOL | LOCALE_NOUSEROVERRIDE, currency,
+                         int(sizeof currency / sizeof currency[0])))
         return false;
     return std::wcsncmp(currency, L"EUR", 3) == 0;
 }
