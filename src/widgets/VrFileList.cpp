@@ -1108,7 +1108,8 @@ int32_t VrFileList::onLeftButtonPress(VrObject*, VrSelector, void* data)
             deselectAll(true);
         return 1;
     }
-    if (event->clickCount == 2 && index == current) {
+    // With shift or control held a quick second click selects again rather than opening.
+    if (event->clickCount == 2 && index == current && !(event->state & (StateShift | StateControl))) {
         tell(MsgDoubleClicked, index);
         return 1;
     }
