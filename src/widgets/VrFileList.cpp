@@ -1056,6 +1056,11 @@ int32_t VrFileList::onKeyPress(VrObject* sender, VrSelector selector, void* data
             tell(MsgDoubleClicked, current);
         return 1;
     case VrKey::space:
+        // Within a name being typed a space is part of it.
+        if (!lookup.isEmpty() && loop && loop->now() - lookupTime < TypeAheadMicroseconds) {
+            typeAhead(" ");
+            return 1;
+        }
         if (current >= 0) {
             if (getSelectMode() == FileListExtendedSelect && (keyState & StateControl))
                 toggleItem(current, true);

@@ -16,7 +16,7 @@ protected:
         FileListTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* name : {"alpha", "beta", "bob.txt", "bravo", "charlie", "delta", "echo"})
+        for (const char* name : {"alpha", "beta", "bob.txt", "bravo", "charlie", "delta", "echo", "echo two"})
             makeFile(name);
         recorder.loop = loop;
         top = shell(420, 300);
@@ -46,7 +46,7 @@ using Values = std::vector<intptr_t>;
 
 } // namespace
 
-// Items: 0 "..", 1 alpha, 2 beta, 3 bob.txt, 4 bravo, 5 charlie, 6 delta, 7 echo.
+// Items: 0 "..", 1 alpha, 2 beta, 3 bob.txt, 4 bravo, 5 charlie, 6 delta, 7 echo, 8 "echo two".
 
 TEST_F(FileListInput, SingleModeKeepsOneAndControlClickDrops)
 {
@@ -63,7 +63,7 @@ TEST_F(FileListInput, SingleModeKeepsOneAndControlClickDrops)
     EXPECT_EQ(recorder.values(MsgDeselected), (Values{2, 4}));
     clickItem(5);
     // A click below the last item clears the selection.
-    clickAt(list, 40, list->itemCell(7).y + 3 * list->itemCell(7).h);
+    clickAt(list, 40, list->itemCell(8).y + 3 * list->itemCell(8).h);
     EXPECT_TRUE(selected().empty());
 }
 
@@ -73,7 +73,7 @@ TEST_F(FileListInput, BrowseModeAlwaysHasTheCurrentItem)
     clickItem(3);
     clickItem(5, {VrKey::Control_L});
     EXPECT_EQ(selected(), Indices{5});
-    clickAt(list, 40, list->itemCell(7).y + 3 * list->itemCell(7).h);
+    clickAt(list, 40, list->itemCell(8).y + 3 * list->itemCell(8).h);
     EXPECT_EQ(selected(), Indices{5}) << "an empty place keeps it";
     tap(VrKey::Down);
     EXPECT_EQ(selected(), Indices{6});
@@ -120,15 +120,15 @@ TEST_F(FileListInput, KeysMoveTheCurrentItemInEveryView)
     const Case cases[] = {
         {FileListDetails, VrKey::Down, 2, 3},
         {FileListDetails, VrKey::Up, 2, 1},
-        {FileListDetails, VrKey::End, 2, 7},
+        {FileListDetails, VrKey::End, 2, 8},
         {FileListDetails, VrKey::Home, 5, 0},
-        {FileListDetails, VrKey::Page_Down, 0, 7},
+        {FileListDetails, VrKey::Page_Down, 0, 8},
         {FileListDetails, VrKey::Up, 0, 0},
         {FileListSmallIcons, VrKey::Right, 2, 3},
         {FileListSmallIcons, VrKey::Down, 2, 4},
         {FileListSmallIcons, VrKey::Up, 2, 0},
         {FileListSmallIcons | FileListColumns, VrKey::Down, 2, 3},
-        {FileListSmallIcons | FileListColumns, VrKey::Right, 2, 7},
+        {FileListSmallIcons | FileListColumns, VrKey::Right, 2, 8},
     };
     for (const Case& c : cases) {
         list->setFileBoxStyle(c.style);
@@ -202,4 +202,8 @@ TEST_F(FileListInput, TypedLettersFindNamesWithinASecond)
     peer.type("E");
     ASSERT_TRUE(pumpUntil([&] { return list->getCurrentItem() == 7; })) << "case does not matter";
     EXPECT_EQ(selected(), Indices{7});
+    passTime(100);
+    peer.type("cho t");
+    ASSERT_TRUE(pumpUntil([&] { return list->getCurrentItem() == 8; })) << "a space inside the typed name";
+    EXPECT_EQ(selected(), Indices{8});
 }
