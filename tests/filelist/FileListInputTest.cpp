@@ -6,6 +6,7 @@
 #include "VrEventRecord.h"
 #include "VrFileList.h"
 #include "VrKeys.h"
+#include "VrScrollBar.h"
 
 namespace {
 
@@ -206,4 +207,45 @@ TEST_F(FileListInput, TypedLettersFindNamesWithinASecond)
     peer.type("cho t");
     ASSERT_TRUE(pumpUntil([&] { return list->getCurrentItem() == 8; })) << "a space inside the typed name";
     EXPECT_EQ(selected(), Indices{8});
+}
+
+TEST_F(FileListInput, IconViewsTakeTheCellUnderThePointer)
+{
+    const uint32_t styles[] = {FileListSmallIcons, FileListSmallIcons | FileListColumns, FileListBigIcons,
+                               FileListBigIcons | FileListColumns};
+    for (uint32_t style : styles) {
+        list->setFileBoxStyle(style);
+        settle();
+        for (int32_t index : {1, 5, 8}) {
+            const VrFileList::Cell cell = list->itemCell(index);
+            const int32_t x = cell.x + cell.w / 2 - list->getXPosition();
+            const int32_t y = cell.y + cell.h / 2 - list->getYPosition();
+            ASSERT_EQ(list->getItemAt(x, y), index) << "style " << std::hex << style;
+            clickAt(list, x, y);
+            EXPECT_EQ(list->getCurrentItem(), index) << "style " << std::hex << style;
+            EXPECT_EQ(selected(), Indices{index});
+        }
+    }
+}
+
+TEST_F(FileListInput, ColumnsScrollSidewaysByTheHorizontalBar)
+{
+    for (int i = 0; i < 200; i++)
+        makeFile("more" + std::to_string(1000 + i));
+    list->setFileBoxStyle(FileListSmallIcons | FileListColumns);
+    list->rescan();
+    settle();
+    VrScrollBar* bar = list->horizontalScrollBar();
+    ASSERT_TRUE(bar->isShown());
+    ASSERT_FALSE(list->verticalScrollBar()->isShown());
+    moveTo(bar, bar->getWidth() - 5, bar->getHeight() / 2);
+    button(true);
+    button(false);
+    EXPECT_EQ(list->getXPosition(), list->horizontalLine()) << "one column per arrow step";
+    moveTo(list, 50, 50);
+    peer.click(5);
+    ASSERT_TRUE(pumpUntil([&] { return list->getXPosition() > list->horizontalLine(); }))
+        << "the wheel scrolls sideways when only that bar shows";
+    EXPECT_EQ(bar->getPosition(), list->getXPosition());
+    EXPECT_EQ(list->firstVisibleItem(), list->getXPosition() / list->horizontalLine() * (list->getViewportHeight() / list->verticalLine()));
 }
