@@ -220,6 +220,7 @@ private:
     void contentChanged();
     void startRefresh();
     void stopRefresh();
+    void updateItem(int32_t index);
     void tell(uint16_t type, int32_t index);
     void tellData(uint16_t type, void* data);
     void setStyleBits(uint32_t mask, uint32_t bits);

@@ -566,6 +566,12 @@ void VrFileList::rebuildItems()
             selectedNames.insert(item.entry.name.text());
     const VrString currentName = current >= 0 && current < getNumItems() ? items[current].entry.name : VrString();
     const VrString anchorName = anchor >= 0 && anchor < getNumItems() ? items[anchor].entry.name : VrString();
+    // Decoded previews go to the new items of the same name and size, so that a rescan or a
+    // new order does not read the pictures again.
+    std::unordered_map<std::string, Item> decoded;
+    for (Item& item : items)
+        if (item.previewTried)
+            decoded.emplace(item.entry.name.text(), std::move(item));
     items.clear();
     items.reserve(listing.size());
     for (const VrDirectoryEntry& entry : listing) {
@@ -574,6 +580,14 @@ void VrFileList::rebuildItems()
         Item item;
         item.entry = entry;
         item.selected = !selectedNames.empty() && selectedNames.count(entry.name.text()) != 0;
+        if (!decoded.empty()) {
+            auto found = decoded.find(entry.name.text());
+            if (found != decoded.end() && found->second.entry.size == entry.size &&
+                found->second.entry.modified == entry.modified) {
+                item.preview = std::move(found->second.preview);
+                item.previewTried = true;
+            }
+        }
         items.push_back(std::move(item));
     }
     sortItems();
@@ -808,6 +822,18 @@ bool VrFileList::isItemSelected(int32_t index) const
     return index >= 0 && index < getNumItems() && items[index].selected;
 }
 
+void VrFileList::updateItem(int32_t index)
+{
+    if (index < 0 || index >= getNumItems())
+        return;
+    const Cell cell = itemCell(index);
+    // A row of the table spans the viewport whatever the horizontal position.
+    if (detailed())
+        update(0, cell.y - getYPosition(), getViewportWidth(), cell.h);
+    else
+        update(cell.x - getXPosition(), cell.y - getYPosition(), cell.w, cell.h);
+}
+
 void VrFileList::tell(uint16_t type, int32_t index)
 {
     tellData(type, reinterpret_cast<void*>(intptr_t(index)));
@@ -824,7 +850,7 @@ bool VrFileList::selectItem(int32_t index, bool notify)
     if (index < 0 || index >= getNumItems() || items[index].selected)
         return false;
     items[index].selected = true;
-    update();
+    updateItem(index);
     if (notify)
         tell(MsgSelected, index);
     return true;
@@ -835,7 +861,7 @@ bool VrFileList::deselectItem(int32_t index, bool notify)
     if (index < 0 || index >= getNumItems() || !items[index].selected)
         return false;
     items[index].selected = false;
-    update();
+    updateItem(index);
     if (notify)
         tell(MsgDeselected, index);
     return true;
@@ -884,8 +910,9 @@ void VrFileList::setCurrentItem(int32_t index, bool notify)
         index = -1;
     if (index == current)
         return;
+    updateItem(current);
     current = index;
-    update();
+    updateItem(current);
     if (notify)
         tell(MsgChanged, index);
 }

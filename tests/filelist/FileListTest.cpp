@@ -302,6 +302,20 @@ TEST_F(FileListView, DetailsDrawTheSelectedRowWhereItsCellIs)
     EXPECT_GE(box.y, rowTop);
     EXPECT_LE(box.y + box.height, rowTop + cell.h);
     EXPECT_EQ(list->firstVisibleItem(), 5);
+    // Selection repaints the rows it changes; the others keep their text.
+    const VrTestPixels ninthBefore = read(list, 0, list->itemCell(9).y - list->getYPosition(), 200, cell.h);
+    EXPECT_GT(ninthBefore.count(app->getBackColor()), 0);
+    EXPECT_LT(ninthBefore.count(app->getBackColor()), 200 * cell.h) << "the name is drawn";
+    list->deselectItem(8);
+    list->selectItem(10);
+    settle();
+    const VrFileList::Cell tenth = list->itemCell(10);
+    const VrTestPixels after = read(list, 0, 0, list->getViewportWidth(), list->getViewportHeight());
+    const VrTestPixels::Box moved = after.bounds(app->getSelBackColor());
+    EXPECT_GE(moved.y, tenth.y - list->getYPosition());
+    EXPECT_LE(moved.y + moved.height, tenth.y - list->getYPosition() + tenth.h);
+    const VrTestPixels ninth = read(list, 0, list->itemCell(9).y - list->getYPosition(), 200, cell.h);
+    EXPECT_TRUE(ninth.colours == ninthBefore.colours) << "the row between keeps its name";
     // The icons are the library's own pixels: the ".." row starts with the folder.
     list->setPosition(0, 0);
     settle();
@@ -348,6 +362,11 @@ TEST_F(FileListView, PreviewsAreDecodedOnlyForVisibleItems)
     const VrTestPixels::Box red = pixels.bounds(makeColour(200, 30, 30));
     EXPECT_EQ(red.width, 64);
     EXPECT_EQ(red.height, 32);
+    // A rescan keeps the pictures of unchanged files.
+    const int32_t decoded = list->previewsDecoded();
+    list->rescan();
+    settle();
+    EXPECT_EQ(list->previewsDecoded(), decoded);
     // A file named .png that is none shows the plain icon and breaks nothing.
     list->setCurrentFile(path("fake.png").c_str());
     settle();
