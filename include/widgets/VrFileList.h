@@ -202,6 +202,10 @@ public:
     int32_t onUpdEnable(VrObject* sender, VrSelector selector, void* data);
 
 private:
+    static constexpr int32_t TextGap = 4;
+
+    static SortKey sortKeyOfColumn(Column column);
+
     struct Item {
         VrDirectoryEntry entry;
         VrString type;  // made when first asked for
