@@ -2,6 +2,8 @@
 // read back from the server, against listing the same directory with opendir, readdir and
 // fstatat into a vector of names and sizes, as a program that only needs the listing would.
 // Rounds alternate; prints the best of each and their ratio (above 1: the list is slower).
+// Then the time of one page of scrolling through the open list, painted and read back, against
+// one frame at 60 Hz.
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventLoop.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr int Files = 10000;
 constexpr int Rounds = 15;
 constexpr double Budget = 3.0;
+constexpr int ScrollSteps = 200;
+constexpr double FrameMs = 1000.0 / 60;
 
 using Clock = std::chrono::steady_clock;
 
@@ -110,11 +114,19 @@ int main(int argc, char** argv)
         bestList = std::min(bestList, secondsOf(start));
     }
     const int32_t shown = list->getNumItems();
+    auto scrolled = Clock::now();
+    for (int step = 1; step <= ScrollSteps; step++) {
+        list->setPosition(0, step * list->getViewportHeight());
+        finishPaint(application, list);
+    }
+    const double stepMs = secondsOf(scrolled) * 1e3 / ScrollSteps;
     std::filesystem::remove_all(folder);
     const double ratio = bestList / bestPlain;
     std::printf("open %d files: file list %.2f ms (%d items, set directory + first paint), "
                 "opendir/readdir/fstatat %.2f ms (%zu entries), ratio %.2f (budget %.1f: %s)\n",
                 Files, bestList * 1e3, shown, bestPlain * 1e3, plainCount, ratio, Budget,
                 ratio <= Budget ? "met" : "missed");
+    std::printf("scroll one page of it: %.3f ms per page painted, %.2f of a frame at 60 Hz (budget 1: %s)\n", stepMs,
+                stepMs / FrameMs, stepMs <= FrameMs ? "met" : "missed");
     return 0;
 }
