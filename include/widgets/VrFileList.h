@@ -70,6 +70,8 @@ public:
     static constexpr int64_t TypeAheadMicroseconds = 1000000;
     // PNG files larger than this are not read for a preview.
     static constexpr int64_t MaxPreviewFileBytes = 16 << 20;
+    // Nor are pictures of more pixels than this decoded.
+    static constexpr uint64_t MaxPreviewPixels = uint64_t(8192) * 8192;
 
     // For the class factory before load.
     VrFileList();

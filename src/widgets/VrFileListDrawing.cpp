@@ -32,6 +32,19 @@ VrString formatTime(int64_t seconds)
     return VrString(text);
 }
 
+// A small file may claim a huge picture: its header is read first, so that a preview never
+// makes more pixels than a few large photographs.
+bool previewFits(const uint8_t* bytes, int64_t size)
+{
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 24 || !std::equal(signature, signature + 8, bytes) || !std::equal(bytes + 12, bytes + 16, "IHDR"))
+        return false;
+    auto word = [bytes](int at) {
+        return uint64_t(bytes[at]) << 24 | uint64_t(bytes[at + 1]) << 16 | uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    return word(16) * word(20) <= VrFileList::MaxPreviewPixels;
+}
+
 } // namespace
 
 VrImage* VrFileList::previewOf(Item& item)
@@ -49,7 +62,7 @@ VrImage* VrFileList::previewOf(Item& item)
         std::vector<uint8_t> bytes(size_t(entry.size));
         const int64_t got = file.readBlock(bytes.data(), int64_t(bytes.size()));
         file.close();
-        if (got <= 0)
+        if (got <= 0 || !previewFits(bytes.data(), got))
             return nullptr;
         auto image = std::make_unique<VrPNGImage>(app, bytes.data(), got, ImageOwned);
         const int32_t w = image->getWidth();

@@ -8,6 +8,7 @@
 #include "VrScrollBar.h"
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -367,7 +368,18 @@ TEST_F(FileListView, PreviewsAreDecodedOnlyForVisibleItems)
     list->rescan();
     settle();
     EXPECT_EQ(list->previewsDecoded(), decoded);
-    // A file named .png that is none shows the plain icon and breaks nothing.
+    // A file named .png that is none, or whose header claims a picture of 30000 x 30000, shows
+    // the plain icon and breaks nothing.
+    {
+        const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                        0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 6, 0, 0, 0};
+        std::ofstream out(path("aaa-huge.png"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    list->rescan();
+    settle();
+    EXPECT_EQ(list->getItemFilename(1), "aaa-huge.png");
+    EXPECT_EQ(list->previewsDecoded(), decoded);
     list->setCurrentFile(path("fake.png").c_str());
     settle();
     EXPECT_GE(list->getCurrentItem(), 0);
