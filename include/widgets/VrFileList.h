@@ -17,6 +17,7 @@ class VrFileAssociations;
 class VrFont;
 class VrImage;
 
+// Above the scroll area's own bits.
 enum VrFileListStyle : uint32_t {
     FileListSingleSelect = 0,            // at most one item selected
     FileListExtendedSelect = 0x100000,   // shift and control clicks select ranges and add items

@@ -10,8 +10,8 @@
 class VrScrollBar;
 
 enum VrScrollAreaStyle : uint32_t {
-    ScrollAreaNoHorizontal = 0x100000,  // never a horizontal bar; the content is cut
-    ScrollAreaNoVertical = 0x200000,
+    ScrollAreaNoHorizontal = 0x40000,  // never a horizontal bar; the content is cut
+    ScrollAreaNoVertical = 0x80000,
 };
 
 class VrScrollArea : public VrComposite {

@@ -232,6 +232,8 @@ TEST_F(FileListInput, ColumnsScrollSidewaysByTheHorizontalBar)
 {
     for (int i = 0; i < 200; i++)
         makeFile("more" + std::to_string(1000 + i));
+    // In every selection mode: its bits are not the scroll area's.
+    list->setSelectMode(FileListExtendedSelect);
     list->setFileBoxStyle(FileListSmallIcons | FileListColumns);
     list->rescan();
     settle();
