@@ -181,7 +181,7 @@ int32_t VrScrollBar::onPaint(VrObject*, VrSelector, void* data)
         return isHorizontal() ? VrRectangle{int16_t(along), 0, int16_t(size), int16_t(breadth())}
                               : VrRectangle{0, int16_t(along), int16_t(breadth()), int16_t(size)};
     };
-    // The trough is stippled like a sunken well; the thumb is a raised block on it.
+    // The trough is lighter than the arrows; the thumb is a raised block on it.
     const VrRectangle trough = box(arrow, troughLength());
     dc.setForeground(app->getHiliteColor());
     dc.fillRectangle(trough.x, trough.y, trough.w, trough.h);
