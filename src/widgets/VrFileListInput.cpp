@@ -227,10 +227,15 @@ int32_t VrFileList::onLeftButtonRelease(VrObject*, VrSelector, void* data)
 
 int32_t VrFileList::onRightButtonPress(VrObject*, VrSelector, void* data)
 {
-    if (!isEnabled())
+    const VrEventRecord* event = vrEventOf(data);
+    if (!isEnabled() || !event)
         return 0;
     if (canFocus())
         setFocus();
+    // A menu opened on an item acts on it: an item outside the selection becomes the selection.
+    const int32_t index = getItemAt(event->winX, event->winY);
+    if (index >= 0 && !isItemSelected(index))
+        clickItem(index, 0);
     tellData(MsgRightButtonPress, data);
     return 1;
 }

@@ -178,7 +178,17 @@ TEST_F(FileListInput, RightButtonReleaseCarriesWhetherTheMouseMoved)
     list->setTarget(&recorder);
     EXPECT_EQ(mover.moved, (std::vector<bool>{false, true}));
     EXPECT_EQ(mover.count(MsgRightButtonPress), 2);
-    EXPECT_EQ(list->getItemAt(40, cell.y + cell.h / 2), 2);
+    EXPECT_EQ(selected(), Indices{2}) << "the item pressed on is what the menu acts on";
+    EXPECT_EQ(mover.values(MsgSelected), Values{2});
+    // On a selection of several, the right button keeps them all.
+    list->setSelectMode(FileListExtendedSelect);
+    list->selectItem(3);
+    list->selectItem(4);
+    const VrFileList::Cell fourth = list->itemCell(4);
+    moveTo(list, 40, fourth.y + fourth.h / 2);
+    button(true, 3);
+    button(false, 3);
+    EXPECT_EQ(selected(), (Indices{2, 3, 4}));
 }
 
 TEST_F(FileListInput, TypedLettersFindNamesWithinASecond)
