@@ -1,7 +1,10 @@
 // VrFileList: the entries of one directory as small icons, big icons or a detailed table, with
-// a name filter, sorting, selection and keyboard navigation. It tells its target about
-// selection, the current item, double clicks and right clicks, and answers commands (and their
-// updates) so that menus and buttons can drive it.
+// a name filter, sorting, selection and keyboard navigation. It answers commands (and their
+// updates) so that menus and buttons can drive it, and tells its target, with its own message
+// identifier: MsgSelected and MsgDeselected (data: the item's index), MsgChanged (the new
+// current item, -1 for none), MsgDoubleClicked (a double click or Enter on the item), and
+// MsgRightButtonPress and MsgRightButtonRelease (data: the event record, which says where the
+// pointer is and whether it moved).
 #pragma once
 
 #include "VrDirectory.h"
