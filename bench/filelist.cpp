@@ -1,12 +1,14 @@
 // Opening a directory of 10,000 files in the file list, from setDirectory to the first paint
 // read back from the server, against listing the same directory with opendir, readdir and
 // fstatat into a vector of names and sizes, as a program that only needs the listing would.
-// Rounds alternate; prints the best of each and their ratio (above 1: the list is slower).
+// The same again in a file dialog on the screen. Rounds alternate; prints the best of each and
+// their ratios (above 1: slower than the plain listing).
 // Then the time of one page of scrolling through the open list, painted and read back, against
 // one frame at 60 Hz.
 #include "VrApp.h"
 #include "VrDCWindow.h"
 #include "VrEventLoop.h"
+#include "VrFileDialog.h"
 #include "VrFileList.h"
 #include "VrProcess.h"
 #include "VrTopWindow.h"
@@ -98,8 +100,16 @@ int main(int argc, char** argv)
     top->show(PlacementScreen);
     list->setDirectory(empty.c_str());
     finishPaint(application, list);
+    // The same directory opened in a file dialog on the screen: the list, the directory box
+    // and the name field together.
+    auto* dialog = new VrFileDialog(&application, "Open", 0, 0, 0, 600, 400);
+    dialog->create();
+    dialog->show(PlacementScreen);
+    VrFileList* dialogList = dialog->getSelector()->fileList();
+    dialog->setDirectory(empty.c_str());
+    finishPaint(application, dialogList);
 
-    double bestPlain = 1e30, bestList = 1e30;
+    double bestPlain = 1e30, bestList = 1e30, bestDialog = 1e30;
     size_t plainCount = 0;
     for (int round = 0; round < Rounds; round++) {
         auto start = Clock::now();
@@ -112,6 +122,13 @@ int main(int argc, char** argv)
         list->setDirectory(folder.c_str());
         finishPaint(application, list);
         bestList = std::min(bestList, secondsOf(start));
+
+        dialog->setDirectory(empty.c_str());
+        finishPaint(application, dialogList);
+        start = Clock::now();
+        dialog->setDirectory(folder.c_str());
+        finishPaint(application, dialogList);
+        bestDialog = std::min(bestDialog, secondsOf(start));
     }
     const int32_t shown = list->getNumItems();
     auto scrolled = Clock::now();
@@ -126,6 +143,9 @@ int main(int argc, char** argv)
                 "opendir/readdir/fstatat %.2f ms (%zu entries), ratio %.2f (budget %.1f: %s)\n",
                 Files, bestList * 1e3, shown, bestPlain * 1e3, plainCount, ratio, Budget,
                 ratio <= Budget ? "met" : "missed");
+    const double dialogRatio = bestDialog / bestPlain;
+    std::printf("open them in the file dialog: %.2f ms (%d items), ratio %.2f (budget %.1f: %s)\n", bestDialog * 1e3,
+                dialogList->getNumItems(), dialogRatio, Budget, dialogRatio <= Budget ? "met" : "missed");
     std::printf("scroll one page of it: %.3f ms per page painted, %.2f of a frame at 60 Hz (budget 1: %s)\n", stepMs,
                 stepMs / FrameMs, stepMs <= FrameMs ? "met" : "missed");
     return 0;

@@ -6,10 +6,12 @@
 #include "VrApp.h"
 #include "VrButton.h"
 #include "VrCheckButton.h"
+#include "VrFileDialog.h"
 #include "VrGLViewer.h"
 #include "VrGLVertices.h"
 #include "VrGLVisual.h"
 #include "VrGroupBox.h"
+#include "VrGuardedBlock.h"
 #include "VrHorizontalFrame.h"
 #include "VrLabel.h"
 #include "VrPacker.h"
@@ -29,6 +31,7 @@ VR_MESSAGE_MAP(Window) = {
     VR_MAP_RANGE(MsgCommand, Window::IdDarker, Window::IdRainbow, &Window::onCmdColourGenerator),
     VR_MAP(MsgCommand, Window::IdCopyToQuick, &Window::onCmdCopyToQuick),
     VR_MAP(MsgCommand, Window::IdCopyToFancy, &Window::onCmdCopyToFancy),
+    VR_MAP(MsgCommand, Window::IdSaveImage, &Window::onCmdSaveImage),
 };
 
 VR_IMPLEMENT_MAP(Window, VrMainWindow)
@@ -214,6 +217,21 @@ void Window::saveImage(const VrString& path)
 {
     getApp()->runPending();
     ImageSaver(*fancyViewer).save(path);
+}
+
+int32_t Window::onCmdSaveImage(VrObject*, VrSelector, void*)
+{
+    VrFileDialog dialog(getApp(), "Save Image to:", 0, 0, 0, 500, 300);
+    dialog.setFilename("Image.png");
+    dialog.setPattern("*.png");
+    // An error shows the exception dialog; a retry asks for the name again.
+    VRERRH_TRY(this)
+    {
+        if (dialog.execute(PlacementCursor))
+            saveImage(dialog.getFilename());
+    }
+    VRERRH_CATCH
+    return 1;
 }
 
 int32_t Window::onTimeout(VrObject*, VrSelector, void*)

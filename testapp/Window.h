@@ -87,6 +87,7 @@ public:
     int32_t onCmdColourGenerator(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdCopyToQuick(VrObject* sender, VrSelector selector, void* data);
     int32_t onCmdCopyToFancy(VrObject* sender, VrSelector selector, void* data);
+    int32_t onCmdSaveImage(VrObject* sender, VrSelector selector, void* data);
 
 private:
     void buildWidgets();
