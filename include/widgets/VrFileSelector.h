@@ -140,6 +140,7 @@ public:
     int32_t onUpdSelected(VrObject* sender, VrSelector selector, void* data);
 
 protected:
+    void claimLoaded(VrLoadCheck& check) const override;
     void checkLoaded(const VrLoadCheck& check) const override;
 
 private:
@@ -151,6 +152,8 @@ private:
     void addAccelerators();
     void removeAccelerators();
     void makeIcons();
+    // After a load: takes over the bookmark list that the bookmark pane's entries point to.
+    void adoptBookmarks();
 
     // The directory shown by the list and the box; the name field emptied unless kept.
     void showDirectory(const VrString& path, bool keepName);

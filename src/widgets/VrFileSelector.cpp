@@ -878,9 +878,31 @@ void VrFileSelector::load(VrStream& stream)
     stream >> selectMode;
     if (selectMode > SelectDirectory)
         selectMode = SelectAnyFile;
-    // The bookmarks live in the settings, not in the stream.
-    if (bookmarkMenu && !bookmarks)
-        bookmarks = std::make_unique<VrBookmarkList>(getApp(), bookmarkMenu, this, IdVisit, "Visited Directories");
+    adoptBookmarks();
+}
+
+void VrFileSelector::adoptBookmarks()
+{
+    // The pane's entries brought the bookmark list along as their target; the selector owns it.
+    if (!bookmarkMenu || bookmarks)
+        return;
+    for (VrWindow* child = bookmarkMenu->getFirst(); child; child = child->getNext()) {
+        if (!child->inheritsFrom(&VrMenuCommand::metaClass))
+            continue;
+        VrObject* target = static_cast<VrMenuCommand*>(child)->getTarget();
+        if (target && target->inheritsFrom(&VrBookmarkList::metaClass)) {
+            bookmarks.reset(static_cast<VrBookmarkList*>(target));
+            return;
+        }
+    }
+    bookmarks = std::make_unique<VrBookmarkList>(getApp(), bookmarkMenu, this, IdVisit, "Visited Directories");
+}
+
+void VrFileSelector::claimLoaded(VrLoadCheck& check) const
+{
+    VrPacker::claimLoaded(check);
+    // A list that two selectors took over would be deleted twice.
+    check.claim(bookmarks.get(), this);
 }
 
 void VrFileSelector::checkLoaded(const VrLoadCheck& check) const

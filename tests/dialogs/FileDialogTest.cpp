@@ -17,6 +17,7 @@
 #include "VrRegistry.h"
 #include "VrRootWindow.h"
 #include "VrTextField.h"
+#include "VrTestRoundTrip.h"
 #include "VrTopWindow.h"
 
 #include <cstdlib>
@@ -507,4 +508,20 @@ TEST_F(FileDialogTest, ABookmarkIsKeptInTheSettingsAndVisitingItShowsTheDirector
     std::string chosen = directory + "/marked";
     selector->handle(nullptr, vrSelector(MsgCommand, VrFileSelector::IdVisit), chosen.data());
     EXPECT_EQ(files->getDirectory(), VrString(chosen.c_str()));
+}
+
+TEST_F(FileDialogTest, ADialogSurvivesAStreamWithItsSelectorAndItsParts)
+{
+    auto files = dialog(SelectDirectory);
+    auto* loaded = vrTestRoundTrip<VrFileDialog>(files.get());
+    ASSERT_NE(loaded, nullptr);
+    VrFileSelector* selector = loaded->getSelector();
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(selector->getParent(), loaded);
+    EXPECT_EQ(selector->getSelectMode(), uint32_t(SelectDirectory));
+    ASSERT_NE(selector->fileList(), nullptr);
+    EXPECT_TRUE(selector->fileList()->isChildOf(selector));
+    ASSERT_NE(selector->nameField(), nullptr);
+    ASSERT_NE(selector->bookmarkList(), nullptr);
+    delete loaded;
 }
