@@ -55,8 +55,9 @@ public:
     // keeps for the old one is freed.
     void setColourGenerator(ColourGenerator generator, void* context);
 
-    // Every list of the vertices is rebuilt at its next use; for vertex values changed in place.
-    // The sphere and the cylinder depend on the sizes only and stay.
+    // Every list of the vertices is rebuilt at its next use, and the buffer's vertices go up
+    // again; for vertex values changed in place. The sphere and the cylinder depend on the
+    // sizes only and stay.
     void markListsDirty()
     {
         dirtyLists |= VertexLists;

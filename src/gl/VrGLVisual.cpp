@@ -28,7 +28,12 @@ int64_t colourPenalty(int64_t have, int64_t want)
 
 VrGLVisual::VrGLVisual() = default;
 
-VrGLVisual::VrGLVisual(VrApp* application, uint32_t flags) : VrVisual(application, flags, 32) {}
+VrGLVisual::VrGLVisual(VrApp* application, uint32_t flags) : VrVisual(application, flags, 32)
+{
+    // A visual made before the windows are created gives the driver that time to load.
+    if (application && application->platform())
+        application->platform()->prepareGL();
+}
 
 VrGLVisual::~VrGLVisual()
 {

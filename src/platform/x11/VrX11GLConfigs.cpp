@@ -7,7 +7,10 @@
 #include "platform/x11/VrX11LostConnectionGuard.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -61,12 +64,42 @@ std::vector<GLXFBConfig> chosenConfigs(Display* display, int screen, const Crite
     return result;
 }
 
+// The directory of the GL drivers: the first of the loader's own list, else "dri" beside the
+// GLX library.
+std::string driverDirectory()
+{
+    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths && *paths)
+        return std::string(paths, std::strcspn(paths, ":"));
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&glXQueryExtension), &info) || !info.dli_fname)
+        return std::string();
+    const std::string library = info.dli_fname;
+    const size_t slash = library.rfind('/');
+    return slash == std::string::npos ? std::string() : library.substr(0, slash) + "/dri";
+}
+
 ConfigSet asSet(const std::vector<GLXFBConfig>& configs)
 {
     return ConfigSet(configs.begin(), configs.end());
 }
 
 } // namespace
+
+void VrX11GLConfigs::loadDriver() noexcept
+{
+    // The software driver is loaded wherever the server offers no direct rendering, and the
+    // hardware drivers are commonly the same file under other names, which the dynamic loader
+    // recognises. The handle stays open: the driver is kept for the process's life anyway.
+    // Indirect rendering, when asked for, loads no driver.
+    if (const char* indirect = std::getenv("LIBGL_ALWAYS_INDIRECT"); indirect && *indirect && *indirect != '0')
+        return;
+    try {
+        const std::string directory = driverDirectory();
+        if (!directory.empty())
+            dlopen((directory + "/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+    } catch (const std::bad_alloc&) {
+    }
+}
 
 VrX11GLConfigs::VrX11GLConfigs(Display* display, int screen)
 {
