@@ -1,7 +1,8 @@
 // VrGLVertices: a shape that draws a run of vertices from the caller's memory as points and lines,
 // or as lit spheres and cylinders, coloured per vertex by an exchangeable generator. Each drawing
 // form is compiled once into a display list of its own and called from there until a setter
-// marks the lists dirty again.
+// marks the lists dirty again; points and lines in built-in colours are drawn from a buffer
+// object instead, uploaded when the vertices change.
 #pragma once
 
 #include "VrFloatColour.h"
@@ -32,7 +33,7 @@ public:
                  float pointSize, float lineWidth);
     VrGLVertices(const VrGLVertices&) = delete;
     VrGLVertices& operator=(const VrGLVertices&) = delete;
-    // Hands the display lists back to the list space of the context they were made in.
+    // Hands the display lists and the buffer back to the list space of the context they were made in.
     ~VrGLVertices() override;
 
     const VrVector3* vertices() const { return vertexData; }
@@ -54,9 +55,14 @@ public:
     // keeps for the old one is freed.
     void setColourGenerator(ColourGenerator generator, void* context);
 
-    // Every list of the vertices is rebuilt at its next use; for vertex values changed in place.
-    // The sphere and the cylinder depend on the sizes only and stay.
-    void markListsDirty() { dirtyLists |= VertexLists; }
+    // Every list of the vertices is rebuilt at its next use, and the buffer's vertices go up
+    // again; for vertex values changed in place. The sphere and the cylinder depend on the
+    // sizes only and stay.
+    void markListsDirty()
+    {
+        dirtyLists |= VertexLists;
+        arrays.vertices = 0;
+    }
     bool isListDirty(int form) const { return (dirtyLists >> form) & 1; }
 
     // Base colour at the first vertex down to black at the last.
@@ -109,11 +115,26 @@ private:
     struct ColourTable;
     // The solid form of a large set, in lists of a run of vertices each.
     struct SolidChunks;
+    // The buffer object the points and lines are drawn from: the vertices, then the colours,
+    // each with room for capacity entries, and how many of each are uploaded and current.
+    struct ArrayBuffer {
+        uint32_t name = 0;
+        uint32_t capacity = 0;
+        uint32_t vertices = 0;
+        uint32_t colours = 0;
+        // The colour table's generation the uploaded colours belong to.
+        uint64_t colourGeneration = 0;
+    };
 
     // Points and lines coloured by a built-in generator are drawn straight from the caller's
     // array with the colours of the table, so that new values cost no compile: the colours
     // belong to the indices and stay. Answers false when the set needs its list instead.
     bool drawFromArrays(VrGLSceneView& view, bool forPick);
+    // Brings the buffer up to the vertices and the colours (null for none); false when the
+    // driver has no room for it.
+    bool uploadArrays(const ColourTable* colours);
+    // Makes the space the owner of the set's names, handing back those made in another.
+    void enterSpace(const std::shared_ptr<VrGLListSpace>& space);
     // Compiles the form for the current turbo state when needed, then calls it.
     void callList(VrGLSceneView& view, bool forPick, bool solid);
     // A large set coloured by the base colour or a built-in generator draws its solid form from
@@ -138,7 +159,9 @@ private:
     uint8_t dirtyLists = AllLists;
     uint32_t firstList = 0;
     std::unique_ptr<SolidChunks> solidChunks;
+    // The space of the lists and of the buffer.
     std::weak_ptr<VrGLListSpace> listOwner;
+    ArrayBuffer arrays;
     // What each list was compiled from: the options and whether it is the solid form.
     uint64_t compiledAs[ListCount] = {};
     uint32_t storedCount = 0;

@@ -1,5 +1,6 @@
 // VrGLVertices: the display lists of a vertex run (plain, fast, pick and solid forms), the point and
-// line passes that fill them, the cylinder geometry and the three colour generators.
+// line passes that fill them, the buffer object of the arrays, the cylinder geometry and the three
+// colour generators.
 #include "VrGLVertices.h"
 
 #include "VrAllocGuard.h"
@@ -50,6 +51,8 @@ struct VrGLVertices::ColourTable {
     ColourGenerator generator = nullptr;
     VrFloatColour base;
     uint32_t madeForCount = 0;
+    // Counts the times the table was made anew, so that a copy of it knows when it is stale.
+    uint64_t generation = 0;
     RainbowState rainbow;
     std::vector<std::array<float, 4>> colours;
 
@@ -65,6 +68,7 @@ struct VrGLVertices::ColourTable {
             base = vertices.baseColour;
             rainbow = RainbowState();
             colours.clear();
+            generation++;
             if (oversized)
                 colours.shrink_to_fit();
         }
@@ -104,12 +108,17 @@ VrGLVertices::~VrGLVertices()
 
 void VrGLVertices::releaseLists()
 {
-    // Deleting here could hit another context's lists of the same names: the names go back to
-    // their own space, whose next drawing deletes them. A space gone took them with it.
+    // Deleting here could hit another context's names: the names go back to their own space,
+    // whose next drawing deletes them. A space gone took them with it.
     releaseChunks();
-    if (const std::shared_ptr<VrGLListSpace> owner = listOwner.lock())
-        owner->release(firstList, ListCount);
+    if (const std::shared_ptr<VrGLListSpace> owner = listOwner.lock()) {
+        if (firstList != 0)
+            owner->release(firstList, ListCount);
+        if (arrays.name != 0)
+            owner->releaseBuffer(arrays.name);
+    }
     firstList = 0;
+    arrays = ArrayBuffer();
     listOwner.reset();
 }
 
@@ -123,6 +132,15 @@ void VrGLVertices::releaseChunks()
                 if (chunk.list)
                     owner->release(chunk.list, 1);
     solidChunks.reset();
+}
+
+void VrGLVertices::enterSpace(const std::shared_ptr<VrGLListSpace>& space)
+{
+    space->deleteReleased();
+    if (listOwner.lock() != space) {
+        releaseLists();
+        listOwner = space;
+    }
 }
 
 void VrGLVertices::setVertices(const VrVector3* vertices, uint32_t newCount)
@@ -223,59 +241,48 @@ void VrGLVertices::renderShape(VrGLSceneView& view)
 
 namespace {
 
-bool bufferObjectsOffered()
-{
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0, minor = 0;
-    return version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 5);
-}
-
-// The arrays of one draw, streamed into a buffer object where the context has them: Mesa's
-// software driver generates its vertex code anew for arrays read from client memory, and
-// once for those in a buffer. Without buffer objects the client's arrays serve.
-class StreamedArrays {
-public:
-    StreamedArrays(const VrVector3* vertexData, uint32_t count, const std::array<float, 4>* colourData)
-        : vertexData(vertexData), colourData(colourData)
-    {
-        if (!bufferObjectsOffered())
-            return;
-        const GLsizeiptr vertexBytes = GLsizeiptr(sizeof(VrVector3) * count);
-        const GLsizeiptr colourBytes = colourData ? GLsizeiptr(sizeof(std::array<float, 4>) * count) : 0;
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, vertexBytes + colourBytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertexData);
-        if (colourData)
-            glBufferSubData(GL_ARRAY_BUFFER, vertexBytes, colourBytes, colourData);
-        colourOffset = size_t(vertexBytes);
-    }
-    ~StreamedArrays()
-    {
-        if (!buffer)
-            return;
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glDeleteBuffers(1, &buffer);
-    }
-    StreamedArrays(const StreamedArrays&) = delete;
-    StreamedArrays& operator=(const StreamedArrays&) = delete;
-
-    // Pointers for glVertexPointer and glColorPointer: offsets into the bound buffer, or the
-    // client's memory.
-    const void* vertices() const { return buffer ? nullptr : static_cast<const void*>(vertexData); }
-    const void* colours() const
-    {
-        return buffer ? reinterpret_cast<const void*>(colourOffset) : static_cast<const void*>(colourData);
-    }
-
-private:
-    const VrVector3* vertexData;
-    const std::array<float, 4>* colourData;
-    GLuint buffer = 0;
-    size_t colourOffset = 0;
-};
+constexpr GLsizeiptr VertexBytes = GLsizeiptr(sizeof(VrVector3));
+constexpr GLsizeiptr ColourBytes = GLsizeiptr(sizeof(std::array<float, 4>));
 
 } // namespace
+
+bool VrGLVertices::uploadArrays(const ColourTable* table)
+{
+    const uint32_t n = storedCount;
+    if (arrays.name == 0)
+        glGenBuffers(1, &arrays.name);
+    glBindBuffer(GL_ARRAY_BUFFER, arrays.name);
+    // A set that outgrows its store, or shrinks to a quarter of it, gets a new one with room to
+    // grow by ticks; everything is uploaded again into it.
+    if (n > arrays.capacity || n < arrays.capacity / 4) {
+        const uint32_t room = uint32_t(std::min<uint64_t>(uint64_t(n) + n / 2 + 64, UINT32_MAX));
+        glBufferData(GL_ARRAY_BUFFER, (VertexBytes + ColourBytes) * room, nullptr, GL_DYNAMIC_DRAW);
+        if (glGetError() == GL_OUT_OF_MEMORY) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glDeleteBuffers(1, &arrays.name);
+            arrays = ArrayBuffer();
+            return false;
+        }
+        arrays.capacity = room;
+        arrays.vertices = 0;
+        arrays.colours = 0;
+    }
+    // The owner's marks do not say which vertices changed, so they all go up again.
+    if (arrays.vertices != n) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, VertexBytes * n, vertexData);
+        arrays.vertices = n;
+    }
+    // The colours of a table that only grew are current up to what went up before.
+    if (table) {
+        const uint32_t current = table->generation == arrays.colourGeneration ? std::min(arrays.colours, n) : 0;
+        if (current < n)
+            glBufferSubData(GL_ARRAY_BUFFER, VertexBytes * arrays.capacity + ColourBytes * current,
+                            ColourBytes * (n - current), table->colours.data() + current);
+        arrays.colours = n;
+        arrays.colourGeneration = table->generation;
+    }
+    return true;
+}
 
 bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
 {
@@ -286,28 +293,37 @@ bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
         return false;
     if (storedCount == 0 || !(options() & (VerticesPoints | VerticesLines)))
         return true;
-    const std::array<float, 4>* colours = nullptr;
+    // Mesa's software driver generates its vertex code anew for every draw of arrays in client
+    // memory, and once for a list or a buffer: without buffer objects the list serves.
+    const std::shared_ptr<VrGLListSpace>& space = view.listSpace();
+    if (!space->offersBuffers())
+        return false;
+    enterSpace(space);
+    const ColourTable* colours = nullptr;
     if (!forPick) {
         // Without memory for the table the set is drawn from its list as before.
         try {
             if (!colourTable)
                 colourTable = std::make_unique<ColourTable>();
-            colours = colourTable->update(*this, view);
+            colourTable->update(*this, view);
+            colours = colourTable.get();
         } catch (const std::bad_alloc&) {
             colourTable.reset();
             return false;
         }
     }
+    if (!uploadArrays(colours))
+        return false;
     // The fast form's stride: every fourth vertex, in the colour the list would give it.
     const uint32_t stride = strideFor(view);
     const GLsizei drawn = GLsizei((uint64_t(storedCount) + stride - 1) / stride);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    StreamedArrays arrays(vertexData, storedCount, colours);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, GLsizei(sizeof(VrVector3) * stride), arrays.vertices());
+    glVertexPointer(3, GL_FLOAT, GLsizei(VertexBytes * stride), nullptr);
     if (colours) {
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, GLsizei(sizeof(std::array<float, 4>) * stride), arrays.colours());
+        glColorPointer(4, GL_FLOAT, GLsizei(ColourBytes * stride),
+                       reinterpret_cast<const void*>(VertexBytes * arrays.capacity));
     }
     if (options() & VerticesPoints) {
         if (!forPick)
@@ -322,21 +338,18 @@ bool VrGLVertices::drawFromArrays(VrGLSceneView& view, bool forPick)
                                                                  : GL_LINE_STRIP;
         glDrawArrays(mode, 0, drawn);
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glPopClientAttrib();
     return true;
 }
 
 void VrGLVertices::callList(VrGLSceneView& view, bool forPick, bool solid)
 {
-    const std::shared_ptr<VrGLListSpace>& space = view.listSpace();
-    space->deleteReleased();
-    if (firstList != 0 && listOwner.lock() != space)
-        releaseLists();
+    enterSpace(view.listSpace());
     if (firstList == 0) {
         firstList = glGenLists(ListCount);
         if (firstList == 0)
             return;
-        listOwner = space;
         // Names just made hold nothing yet, whatever the marks said.
         dirtyLists = AllLists;
     }

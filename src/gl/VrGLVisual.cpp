@@ -1,7 +1,8 @@
 // VrGLVisual: picks the framebuffer configuration GL windows use by a penalty score over all
 // that the display offers. On GLX a configuration counts as "generic" when its caveat is
 // GLX_SLOW_CONFIG (unaccelerated), and its swap copies when GLX_SWAP_METHOD_OML is
-// GLX_SWAP_COPY_OML; the platform lists only those with an X visual, window-capable and RGBA.
+// GLX_SWAP_COPY_OML; the platform lists only those with an X visual, window-capable, RGBA and
+// single-sampled.
 #include "VrGLVisual.h"
 
 #include "VrApp.h"
@@ -27,7 +28,12 @@ int64_t colourPenalty(int64_t have, int64_t want)
 
 VrGLVisual::VrGLVisual() = default;
 
-VrGLVisual::VrGLVisual(VrApp* application, uint32_t flags) : VrVisual(application, flags, 32) {}
+VrGLVisual::VrGLVisual(VrApp* application, uint32_t flags) : VrVisual(application, flags, 32)
+{
+    // A visual made before the windows are created gives the driver that time to load.
+    if (application && application->platform())
+        application->platform()->prepareGL();
+}
 
 VrGLVisual::~VrGLVisual()
 {

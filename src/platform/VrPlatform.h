@@ -82,6 +82,9 @@ public:
     virtual VrGraphics& graphics() = 0;
 
     // OpenGL. Context and surface failures throw VrWindowException.
+    // Says that GL is going to be used: a backend may start loading its driver in the background,
+    // while the caller makes fonts and windows.
+    virtual void prepareGL() {}
     virtual const std::vector<VrGLConfig>& glConfigs() = 0;
     virtual std::unique_ptr<VrGLContext> createGLContext(const VrGLConfig& config, VrGLContext* share) = 0;
     // The same, answering null and the reason instead, for callers with failure texts of their own.

@@ -3,7 +3,11 @@
 #include "PlatformFixture.h"
 #include "VrGL.h"
 
+#include <GL/glx.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -41,6 +45,59 @@ TEST_F(PlatformGLTest, ConfigurationsAreWindowCapableRGBA)
         EXPECT_GT(c.redBits + c.greenBits + c.blueBits, 0);
         EXPECT_GT(c.visualDepth, 0);
     }
+}
+
+TEST_F(PlatformGLTest, ListedConfigurationsCarryWhatTheDriverReportsOfEach)
+{
+    // Asked of every configuration one by one on a connection of the test's own.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    int count = 0;
+    GLXFBConfig* all = glXGetFBConfigs(display, DefaultScreen(display), &count);
+    ASSERT_NE(all, nullptr);
+    auto attribute = [&](GLXFBConfig native, int name) {
+        int value = 0;
+        glXGetFBConfigAttrib(display, native, name, &value);
+        return value;
+    };
+    int expectedListed = 0;
+    for (int i = 0; i < count; i++) {
+        XVisualInfo* info = glXGetVisualFromFBConfig(display, all[i]);
+        if (info && attribute(all[i], GLX_X_RENDERABLE) && (attribute(all[i], GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) &&
+            (attribute(all[i], GLX_RENDER_TYPE) & GLX_RGBA_BIT) && attribute(all[i], GLX_SAMPLE_BUFFERS) == 0)
+            expectedListed++;
+        if (info)
+            XFree(info);
+    }
+    const std::vector<VrGLConfig>& configs = platform->glConfigs();
+    EXPECT_EQ(int(configs.size()), expectedListed);
+    for (const VrGLConfig& c : configs) {
+        ASSERT_GE(c.index, 1);
+        ASSERT_LE(c.index, count);
+        GLXFBConfig native = all[c.index - 1];
+        SCOPED_TRACE("configuration " + std::to_string(c.index));
+        EXPECT_EQ(c.redBits, attribute(native, GLX_RED_SIZE));
+        EXPECT_EQ(c.greenBits, attribute(native, GLX_GREEN_SIZE));
+        EXPECT_EQ(c.blueBits, attribute(native, GLX_BLUE_SIZE));
+        EXPECT_EQ(c.alphaBits, attribute(native, GLX_ALPHA_SIZE));
+        EXPECT_EQ(c.depthBits, attribute(native, GLX_DEPTH_SIZE));
+        EXPECT_EQ(c.stencilBits, attribute(native, GLX_STENCIL_SIZE));
+        EXPECT_EQ(c.accumRedBits, attribute(native, GLX_ACCUM_RED_SIZE));
+        EXPECT_EQ(c.accumGreenBits, attribute(native, GLX_ACCUM_GREEN_SIZE));
+        EXPECT_EQ(c.accumBlueBits, attribute(native, GLX_ACCUM_BLUE_SIZE));
+        EXPECT_EQ(c.accumAlphaBits, attribute(native, GLX_ACCUM_ALPHA_SIZE));
+        EXPECT_EQ(c.sampleBuffers, 0);
+        EXPECT_EQ(c.doubleBuffer, attribute(native, GLX_DOUBLEBUFFER) != 0);
+        EXPECT_EQ(c.stereo, attribute(native, GLX_STEREO) != 0);
+        EXPECT_EQ(c.generic, attribute(native, GLX_CONFIG_CAVEAT) == GLX_SLOW_CONFIG);
+        EXPECT_EQ(c.pbufferCapable, (attribute(native, GLX_DRAWABLE_TYPE) & GLX_PBUFFER_BIT) != 0);
+        const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+        if (extensions && std::strstr(extensions, "GLX_OML_swap_method")) {
+            EXPECT_EQ(c.swapCopy, attribute(native, 0x8060) == 0x8062) << "swap method";
+        }
+    }
+    XFree(all);
+    XCloseDisplay(display);
 }
 
 TEST_F(PlatformGLTest, AContextClearsAnOffscreenSurface)

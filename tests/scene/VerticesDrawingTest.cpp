@@ -544,6 +544,90 @@ TEST_F(VerticesDrawing, ArraysOfAGrowingAndTrimmedSetDrawWhatTheWholeListDrawsWi
     }
 }
 
+TEST_F(VerticesDrawing, ArraysFollowASetThatOutgrowsItsBufferShrinksAndChangesInPlace)
+{
+    // The counts step through appends inside the buffer's room, growth beyond it, a shrink to a
+    // few points, and values changed in place at an unchanged count.
+    std::vector<VrVector3> all;
+    for (uint32_t i = 0; i < 400; i++) {
+        const float angle = float(i) * 0.3f, radius = 0.4f + float(i) * 0.008f;
+        all.push_back({radius * std::cos(angle), radius * std::sin(angle), float(i % 5) * 0.1f - 0.2f});
+    }
+    struct Step {
+        uint32_t count;
+        bool moveInPlace;
+    };
+    const Step steps[] = {{8, false}, {9, false}, {40, false}, {300, false}, {301, false},
+                          {30, false}, {30, true}, {120, false}, {400, true}};
+    struct Case {
+        VrGLVertices::ColourGenerator known, listed;
+    } cases[] = {
+        {&VrGLVertices::rainbowColourGenerator, &listedRainbow},
+        {&VrGLVertices::darkerColourGenerator, &listedDarker},
+    };
+    for (const Case& c : cases) {
+        std::vector<VrVector3> points = all;
+        VrGLVertices arrays(0, 0, 0, VerticesPoints | VerticesLines, nullptr, 0, 3, 2);
+        arrays.setColour({1.0f, 0.6f, 0.2f, 1.0f});
+        arrays.setColourGenerator(c.known, nullptr);
+        for (const Step& step : steps) {
+            if (step.moveInPlace)
+                for (uint32_t i = 0; i < step.count; i += 3)
+                    points[i] = points[i] * 0.8f;
+            // The same array throughout, as the test program's data stays in place while it grows.
+            if (arrays.vertexCount() != step.count)
+                arrays.setVertices(points.data(), step.count);
+            arrays.markListsDirty();
+            resetCompiles();
+            clear(0, 0, 0);
+            arrays.render(view);
+            EXPECT_EQ(totalCompiles(), 0) << step.count << " points";
+            const std::vector<unsigned char> drawn = image(Size);
+
+            VrGLVertices listed(0, 0, 0, VerticesPoints | VerticesLines, points.data(), step.count, 3, 2);
+            listed.setColour({1.0f, 0.6f, 0.2f, 1.0f});
+            listed.setColourGenerator(c.listed, nullptr);
+            clear(0, 0, 0);
+            listed.render(view);
+            const std::vector<unsigned char> whole = image(Size);
+            EXPECT_GT(std::count_if(whole.begin(), whole.end(), [](unsigned char b) { return b != 0; }), 100);
+            EXPECT_TRUE(drawn == whole) << step.count << " points" << (step.moveInPlace ? ", moved in place" : "");
+        }
+    }
+}
+
+TEST_F(VerticesDrawing, ArraysAreMadeAnewInAnotherContextAndTheirBufferDiesInItsOwn)
+{
+    std::unique_ptr<VrGLContext> otherContext = platform->createGLContext(config, nullptr);
+    std::unique_ptr<VrGLOffscreen> otherSurface = platform->createGLOffscreen(config, Size, Size);
+    TestSceneView otherView;
+    const VrVector3 points[] = {{-2, 0, 0}, {2, 0, 0}};
+    auto* moving = new VrGLVertices(0, 0, 0, VerticesPoints, points, 2, 4, 1);
+    moving->setColour({1, 0, 0, 1});
+    moving->setColourGenerator(&VrGLVertices::brighterColourGenerator, nullptr);
+    moving->render(view);
+    EXPECT_EQ(moving->listBase(), 0u) << "drawn from its buffer";
+    EXPECT_FALSE(view.listSpace()->hasReleased());
+
+    ASSERT_TRUE(otherContext->makeCurrent(*otherSurface));
+    setUpDrawing();
+    clear(0, 0, 0);
+    moving->render(otherView);
+    EXPECT_EQ(pixel(16, 32), (std::vector<int>{0, 0, 0})) << "the first point, black";
+    EXPECT_EQ(pixel(48, 32), (std::vector<int>{255, 0, 0})) << "the last point, in the base colour";
+    delete moving;
+    EXPECT_TRUE(otherView.listSpace()->hasReleased());
+    otherView.listSpace()->deleteReleased();
+    EXPECT_FALSE(otherView.listSpace()->hasReleased());
+    otherContext->release();
+
+    // The buffer of the first context went back to its own space on the move.
+    ASSERT_TRUE(context->makeCurrent(*surface));
+    EXPECT_TRUE(view.listSpace()->hasReleased());
+    view.listSpace()->deleteReleased();
+    EXPECT_FALSE(view.listSpace()->hasReleased());
+}
+
 TEST_F(VerticesDrawing, APlainShapeDrawsNothingInTheFastFormButRestoresTheState)
 {
     VrGLShape shape(1, 2, 3, ShapeDrawSurface | ShapeDrawLines | ShapeFlatShading);

@@ -17,6 +17,11 @@ public:
     VrX11GLConfigs(const VrX11GLConfigs&) = delete;
     VrX11GLConfigs& operator=(const VrX11GLConfigs&) = delete;
 
+    // Loads the screen's likely GL driver and what it needs, which is most of the first GLX
+    // call's time and needs no connection: made ahead on another thread, the first call finds
+    // it loaded. Does nothing where the driver is not found.
+    static void loadDriver() noexcept;
+
     const std::vector<VrGLConfig>& list() const { return configs; }
     // The native configuration and visual of a listed one; failures throw VrWindowException.
     GLXFBConfig native(const VrGLConfig& config) const;

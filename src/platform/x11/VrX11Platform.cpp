@@ -13,6 +13,7 @@
 #include <X11/cursorfont.h>
 
 #include <algorithm>
+#include <system_error>
 #include <vector>
 
 std::unique_ptr<VrPlatform> VrX11Platform::connect(const char* displayName, std::string& failure)
@@ -181,10 +182,24 @@ VrGraphics& VrX11Platform::graphics()
     return *drawing;
 }
 
+void VrX11Platform::prepareGL()
+{
+    if (glTable || driverLoad.valid())
+        return;
+    // Without a thread the driver simply loads with the first GLX call, as it would anyway.
+    try {
+        driverLoad = std::async(std::launch::async, &VrX11GLConfigs::loadDriver);
+    } catch (const std::system_error&) {
+    }
+}
+
 VrX11GLConfigs& VrX11Platform::glConfigTable()
 {
-    if (!glTable)
+    if (!glTable) {
+        if (driverLoad.valid())
+            driverLoad.wait();
         glTable = std::make_unique<VrX11GLConfigs>(connection->display(), connection->screen());
+    }
     return *glTable;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/x11/VrX11Keyboard.h"
 #include "platform/x11/VrX11Selection.h"
 
+#include <future>
 #include <memory>
 
 class VrX11Platform : public VrPlatform {
@@ -41,6 +42,7 @@ public:
     VrDragAndDrop& dragAndDrop() override { return dragDrop; }
     VrGraphics& graphics() override;
 
+    void prepareGL() override;
     const std::vector<VrGLConfig>& glConfigs() override;
     std::unique_ptr<VrGLContext> createGLContext(const VrGLConfig& config, VrGLContext* share) override;
     std::unique_ptr<VrGLContext> tryCreateGLContext(const VrGLConfig& config, VrGLContext* share,
@@ -70,6 +72,8 @@ private:
     VrX11DragAndDrop dragDrop;
     VrX11EventSource eventSource;
     std::unique_ptr<VrX11GLConfigs> glTable;
+    // The GL driver loading on a thread of its own, from prepareGL until the table is made.
+    std::future<void> driverLoad;
     // Made on first use; its pixmaps and fonts go before the connection.
     std::unique_ptr<VrX11Graphics> drawing;
 };
