@@ -26,9 +26,17 @@ endif()
 # strip the checkout's location from __FILE__.
 # ccache with CCACHE_BASEDIR hands the compiler paths relative to the build
 # directory instead, so both spellings of the checkout are mapped.
+# Under a base directory the absolute spelling is never seen, and leaving it out of the
+# command line lets a clone in another folder hit the same cache entries.
 file(RELATIVE_PATH VR_SOURCE_FROM_BUILD ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 string(REGEX REPLACE "/$" "" VR_SOURCE_FROM_BUILD "${VR_SOURCE_FROM_BUILD}")
 set(VR_CHECKOUT_SPELLINGS ${CMAKE_SOURCE_DIR})
+if(VR_CCACHE AND DEFINED ENV{CCACHE_BASEDIR})
+  file(RELATIVE_PATH VR_SOURCE_FROM_BASE "$ENV{CCACHE_BASEDIR}" ${CMAKE_SOURCE_DIR})
+  if(NOT VR_SOURCE_FROM_BASE MATCHES "^\\.\\.")
+    set(VR_CHECKOUT_SPELLINGS)
+  endif()
+endif()
 if(VR_SOURCE_FROM_BUILD)
   list(APPEND VR_CHECKOUT_SPELLINGS ${VR_SOURCE_FROM_BUILD})
 endif()

@@ -60,5 +60,7 @@ vr_jobs() {
 }
 
 # ccache keys on paths relative to the checkout, so a clone in another folder
-# (CI's) reuses what earlier builds compiled.
+# (CI's) reuses what earlier builds compiled. Debug builds would otherwise also
+# key on the folder the compiler runs in.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR=1
