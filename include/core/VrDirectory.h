@@ -27,15 +27,6 @@ public:
     static int changeStamp(const VrString& path, int64_t& stamp);
     static VrString errorText(int error);
 
-    // The path made absolute against the working directory, without "." and ".." parts or
-    // doubled separators; nothing on disk is looked at besides the working directory.
-    static VrString absolutePath(const VrString& path);
-    static VrString join(const VrString& directory, const VrString& name);
-    // The directory part and the last part of a path ("/" has no name part).
-    static VrString directoryPart(const VrString& path);
-    static VrString namePart(const VrString& path);
-    // "/" (or a drive root on Windows): there is no parent to go up to.
-    static bool isTopLevel(const VrString& path);
     // Whether the system takes "A.PNG" and "a.png" for the same name (Windows does).
     static bool namesIgnoreCase();
 };

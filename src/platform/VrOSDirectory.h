@@ -26,6 +26,4 @@ public:
     static int list(const char* path, std::vector<Entry>& entries);
     // When the directory itself last changed, in nanoseconds, to notice that a listing is stale.
     static int changeStamp(const char* path, int64_t& stamp);
-    // The process's working directory.
-    static int current(std::string& path);
 };

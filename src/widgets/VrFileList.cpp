@@ -2,9 +2,11 @@
 // views laid out by arithmetic (no window per item), and the commands with their updates.
 #include "VrFileList.h"
 
+#include "VrFileSystem.h"
 #include "VrApp.h"
 #include "VrEventLoop.h"
 #include "VrFileAssociations.h"
+#include "VrFileSystem.h"
 #include "VrFont.h"
 #include "VrImage.h"
 #include "VrOutput.h"
@@ -329,7 +331,7 @@ VrString VrFileList::scanErrorText() const
 
 bool VrFileList::setDirectory(const VrString& path)
 {
-    directory = VrDirectory::absolutePath(path);
+    directory = VrFileSystem::absolutePath(path);
     const bool ok = loadDirectory(directory);
     items.clear();
     current = -1;
@@ -598,7 +600,7 @@ const VrString& VrFileList::getItemFilename(int32_t index) const
 
 VrString VrFileList::getItemPathname(int32_t index) const
 {
-    return VrDirectory::join(directory, getItemEntry(index).name);
+    return VrFileSystem::join(directory, getItemEntry(index).name);
 }
 
 bool VrFileList::isItemDirectory(int32_t index) const
@@ -750,11 +752,11 @@ void VrFileList::setCurrentItem(int32_t index, bool notify)
 
 void VrFileList::setCurrentFile(const VrString& path)
 {
-    const VrString whole = VrDirectory::absolutePath(path);
-    const VrString folder = VrDirectory::directoryPart(whole);
+    const VrString whole = VrFileSystem::absolutePath(path);
+    const VrString folder = VrFileSystem::parentOf(whole);
     if (folder != directory)
         setDirectory(folder);
-    const int32_t index = findItem(VrDirectory::namePart(whole));
+    const int32_t index = findItem(VrFileSystem::nameOf(whole));
     setCurrentItem(index);
     anchor = index;
     if (index >= 0) {

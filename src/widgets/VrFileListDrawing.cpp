@@ -2,6 +2,7 @@
 // and the PNG previews decoded when their items first show.
 #include "VrFileList.h"
 
+#include "VrFileSystem.h"
 #include "TransString.h"
 #include "VrApp.h"
 #include "VrDCWindow.h"
@@ -9,6 +10,7 @@
 #include "VrException.h"
 #include "VrFile.h"
 #include "VrFileAssociations.h"
+#include "VrFileSystem.h"
 #include "VrFont.h"
 #include "VrFrame.h"
 #include "VrPNGImage.h"
@@ -57,7 +59,7 @@ VrImage* VrFileList::previewOf(Item& item)
         compareCase(VrFileAssociations::extension(entry.name), "png") != 0)
         return nullptr;
     try {
-        VrFile file(VrDirectory::join(directory, entry.name));
+        VrFile file(VrFileSystem::join(directory, entry.name));
         file.open(QIODevice::ModeRead);
         std::vector<uint8_t> bytes(size_t(entry.size));
         const int64_t got = file.readBlock(bytes.data(), int64_t(bytes.size()));

@@ -2,6 +2,7 @@
 // errors that come back as numbers, entries vanishing while they are listed, and the lexical
 // path helpers; and the list's pattern matcher.
 #include "VrDirectory.h"
+#include "VrFileSystem.h"
 #include "VrFileList.h"
 
 #include <gtest/gtest.h>
@@ -159,20 +160,20 @@ TEST(DirectoryTest, PathsAreMadeAbsoluteByTheirText)
         {"/..", "/"},
         {"/", "/"},
         {"//x/../../y", "/y"},
-        {"rel/name", VrDirectory::join(cwd, "rel/name")},
+        {"rel/name", VrFileSystem::join(cwd, "rel/name")},
         {".", cwd},
         {"/not/there/yet.png", "/not/there/yet.png"},
     };
     for (const Case& c : cases)
-        EXPECT_STREQ(VrDirectory::absolutePath(c.given).text(), c.wanted.text()) << c.given;
-    EXPECT_STREQ(VrDirectory::directoryPart("/a/b/c.png").text(), "/a/b");
-    EXPECT_STREQ(VrDirectory::directoryPart("/c.png").text(), "/");
-    EXPECT_STREQ(VrDirectory::namePart("/a/b/c.png").text(), "c.png");
-    EXPECT_STREQ(VrDirectory::namePart("/").text(), "");
-    EXPECT_STREQ(VrDirectory::join("/", "x").text(), "/x");
-    EXPECT_STREQ(VrDirectory::join("/a", "x").text(), "/a/x");
-    EXPECT_TRUE(VrDirectory::isTopLevel("/"));
-    EXPECT_FALSE(VrDirectory::isTopLevel("/a"));
+        EXPECT_STREQ(VrFileSystem::absolutePath(c.given).text(), c.wanted.text()) << c.given;
+    EXPECT_STREQ(VrFileSystem::parentOf("/a/b/c.png").text(), "/a/b");
+    EXPECT_STREQ(VrFileSystem::parentOf("/c.png").text(), "/");
+    EXPECT_STREQ(VrFileSystem::nameOf("/a/b/c.png").text(), "c.png");
+    EXPECT_STREQ(VrFileSystem::nameOf("/").text(), "");
+    EXPECT_STREQ(VrFileSystem::join("/", "x").text(), "/x");
+    EXPECT_STREQ(VrFileSystem::join("/a", "x").text(), "/a/x");
+    EXPECT_TRUE(VrFileSystem::isTopLevel("/"));
+    EXPECT_FALSE(VrFileSystem::isTopLevel("/a"));
 }
 
 TEST(DirectoryTest, PatternMatcherFollowsShellRules)

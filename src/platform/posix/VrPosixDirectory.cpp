@@ -113,15 +113,3 @@ int VrOSDirectory::changeStamp(const char* path, int64_t& stamp)
     stamp = int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     return 0;
 }
-
-int VrOSDirectory::current(std::string& path)
-{
-    std::vector<char> buffer(4096);
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return errno;
-        buffer.resize(buffer.size() * 2);
-    }
-    path = buffer.data();
-    return 0;
-}

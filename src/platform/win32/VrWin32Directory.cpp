@@ -84,16 +84,3 @@ int VrOSDirectory::changeStamp(const char* path, int64_t& stamp)
     stamp = ticksOf(data.ftLastWriteTime) * 100;
     return 0;
 }
-
-int VrOSDirectory::current(std::string& path)
-{
-    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    if (needed == 0)
-        return vrLastErrno();
-    std::wstring wide(needed, L'\0');
-    const DWORD written = GetCurrentDirectoryW(needed, wide.data());
-    if (written == 0 || written >= needed)
-        return vrLastErrno();
-    path = vrUtf8FromWide(wide.c_str(), int(written));
-    return 0;
-}
