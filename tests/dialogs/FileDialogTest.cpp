@@ -303,37 +303,32 @@ TEST_F(FileDialogTest, ASizeReadFromTheSettingsStaysOnTheScreen)
     }
 }
 
-TEST_F(FileDialogTest, MovingOntoAnExistingFileLeavesItAndSaysSo)
+// Moving, copying or linking onto an existing file leaves both files as they were and says so.
+TEST_F(FileDialogTest, AnOperationOntoAnExistingFileLeavesItAndSaysSo)
 {
-    write(fs::path(directory) / "a", "first");
-    write(fs::path(directory) / "b", "second");
-    auto files = shownDialog();
-    selectItem(*files, "a");
-    std::string title;
-    Interactive shown;
-    DialogDriver user(app.get(), {answerInput(directory + "/b"), answerBox(title, AnswerNo)});
-    user.start();
-    files->getSelector()->handle(nullptr, vrSelector(MsgCommand, VrFileSelector::IdMove), nullptr);
-    EXPECT_TRUE(user.finished());
-    EXPECT_EQ(title, "Error Moving File");
-    EXPECT_EQ(contents(fs::path(directory) / "b"), "second");
-    EXPECT_EQ(contents(fs::path(directory) / "a"), "first");
-}
-
-TEST_F(FileDialogTest, CopyingOntoAnExistingFileLeavesItAndSaysSo)
-{
-    write(fs::path(directory) / "a", "first");
-    write(fs::path(directory) / "b", "second");
-    auto files = shownDialog();
-    selectItem(*files, "a");
-    std::string title;
-    Interactive shown;
-    DialogDriver user(app.get(), {answerInput(directory + "/b"), answerBox(title, AnswerNo)});
-    user.start();
-    files->getSelector()->handle(nullptr, vrSelector(MsgCommand, VrFileSelector::IdCopy), nullptr);
-    EXPECT_TRUE(user.finished());
-    EXPECT_EQ(title, "Error Copying File");
-    EXPECT_EQ(contents(fs::path(directory) / "b"), "second");
+    struct OperationCase {
+        uint16_t id;
+        const char* error;
+    };
+    for (const OperationCase& each : {OperationCase{VrFileSelector::IdMove, "Error Moving File"},
+                                      OperationCase{VrFileSelector::IdCopy, "Error Copying File"},
+                                      OperationCase{VrFileSelector::IdLink, "Error Linking File"}}) {
+        SCOPED_TRACE(each.error);
+        write(fs::path(directory) / "a", "first");
+        write(fs::path(directory) / "b", "second");
+        auto files = shownDialog();
+        selectItem(*files, "a");
+        std::string title;
+        Interactive shown;
+        DialogDriver user(app.get(), {answerInput(directory + "/b"), answerBox(title, AnswerNo)});
+        user.start();
+        files->getSelector()->handle(nullptr, vrSelector(MsgCommand, each.id), nullptr);
+        EXPECT_TRUE(user.finished());
+        EXPECT_EQ(title, each.error);
+        EXPECT_FALSE(fs::is_symlink(fs::path(directory) / "b"));
+        EXPECT_EQ(contents(fs::path(directory) / "b"), "second");
+        EXPECT_EQ(contents(fs::path(directory) / "a"), "first");
+    }
 }
 
 // Copy and link suggest a name beside the original; what they make is checked per case.
