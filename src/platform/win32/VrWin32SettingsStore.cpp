@@ -67,13 +67,15 @@ Sizes sizesOf(HKEY key)
     return sizes;
 }
 
-std::vector<std::wstring> subkeyNames(HKEY key)
+// The names an enumeration gives index by index, its buffer grown when a name is longer than
+// the key said.
+template <class Enumerate> std::vector<std::wstring> namesFrom(DWORD longest, Enumerate enumerate)
 {
     std::vector<std::wstring> names;
-    std::vector<wchar_t> name(sizesOf(key).longestSubkey + 1);
+    std::vector<wchar_t> name(longest + 1);
     for (DWORD index = 0;;) {
         DWORD length = DWORD(name.size());
-        const LONG result = RegEnumKeyExW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG result = enumerate(index, name.data(), &length);
         if (result == ERROR_MORE_DATA) {
             name.resize(name.size() * 2);
             continue;
@@ -83,6 +85,13 @@ std::vector<std::wstring> subkeyNames(HKEY key)
         names.emplace_back(name.data(), length);
         ++index;
     }
+}
+
+std::vector<std::wstring> subkeyNames(HKEY key)
+{
+    return namesFrom(sizesOf(key).longestSubkey, [key](DWORD index, wchar_t* name, DWORD* length) {
+        return RegEnumKeyExW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 // The data of a value as text: string types from UTF-16, any other type byte for byte up to
@@ -130,20 +139,9 @@ std::vector<VrOSSettingsStore::Entry> entriesOf(HKEY key)
 
 std::vector<std::wstring> valueNames(HKEY key)
 {
-    std::vector<std::wstring> names;
-    std::vector<wchar_t> name(sizesOf(key).longestValueName + 1);
-    for (DWORD index = 0;;) {
-        DWORD length = DWORD(name.size());
-        const LONG result = RegEnumValueW(key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (result == ERROR_MORE_DATA) {
-            name.resize(name.size() * 2);
-            continue;
-        }
-        if (result != ERROR_SUCCESS)
-            return names;
-        names.emplace_back(name.data(), length);
-        ++index;
-    }
+    return namesFrom(sizesOf(key).longestValueName, [key](DWORD index, wchar_t* name, DWORD* length) {
+        return RegEnumValueW(key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 bool storeSection(HKEY group, const VrOSSettingsStore::Section& section)
